@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/DateTime.h"
+
+namespace zpt {
+
+enum class Contest : int { VexilZpt = 0, ArrlDxCw = 1 };
+
+inline constexpr const char* vexilContestName = "Vexil ZPT";
+inline constexpr const char* arrlContestName = "ARRL DX CW";
+
+// The log header lines, one per contest; their columns match the QSO review line.
+std::string logHeaderLine(Contest contest);
+
+// The instruction shown in the import window, one per contest.
+std::string importInstruction(Contest contest);
+
+// Contest flag from the name: ARRL DX CW in any letter case, else the club test.
+Contest contestFromName(const std::string& name);
+
+struct StartupAnswers {
+    bool reconnectPort = false;
+    bool keepContest = false;
+    bool keepOperator = false;
+    bool keepSession = false;
+    bool keepPool = false;
+};
+
+// Counters and statistics of the running session, reset at every start.
+struct SessionCounters {
+    std::int32_t callersSent = 0;
+    std::int32_t perfectQsos = 0;
+    std::int32_t totalPoints = 0;
+    std::int32_t correctCalls = 0;
+    std::int32_t correctNames = 0;
+    std::int32_t correctNumbers = 0;
+    std::uint32_t speedMaximum = 0;
+    std::uint32_t speedTotal = 0;
+    std::uint32_t pitchMaximum = 0;
+    std::uint32_t pitchMinimum = 2000;
+    std::uint32_t pitchTotal = 0;
+    std::uint32_t volumeMaximum = 0;
+    std::uint32_t volumeMinimum = 2000;
+    std::uint32_t volumeTotal = 0;
+    std::int32_t callRequests = 0;
+    std::int32_t nameRequests = 0;
+    std::int32_t numberRequests = 0;
+    std::int32_t agnRequests = 0;
+    std::int32_t bonusCount = 0;
+};
+
+// The state the main window owns for the whole run.
+struct MainState {
+    std::vector<std::string> callersToSend;
+    std::vector<std::string> callerMessages;
+    std::vector<std::string> sessionLog;
+
+    std::int32_t nextCallerIndex = 0;
+    std::int32_t poolSize = 0;
+    DateTime remainingTime = 0;
+    std::int32_t remainingSeconds = 0;
+    std::int32_t bonusCountdown = 0;
+    std::uint32_t sessionMinutes = 0;
+
+    bool openEnded = true;
+    bool unsavedQsos = false;
+    bool logSaved = false;
+    bool randomCallers = false;
+    bool paused = false;
+    bool ended = false;
+    bool exchangeSent = false;
+    bool allowCompletion = false;
+    bool sessionExtended = false;
+    bool prefillBonus = false;
+    bool contestChanged = false;
+
+    SessionCounters counters;
+    StartupAnswers startup;
+
+    std::string contestName = vexilContestName;
+    Contest contest = Contest::VexilZpt;
+};
+
+} // namespace zpt

@@ -1,0 +1,51 @@
+#include "app/ui/QtDialogs.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QUrl>
+
+namespace zpt {
+namespace {
+
+QString fromLocal(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
+std::string toLocal(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+} // namespace
+
+bool QtDialogs::showConnect() { return false; }
+bool QtDialogs::showSetupUser() { return false; }
+std::optional<std::string> QtDialogs::showImportMembers(const std::string&) { return std::nullopt; }
+bool QtDialogs::showConfigSession() { return false; }
+bool QtDialogs::showSelectContest() { return false; }
+void QtDialogs::showArduinoTests() {}
+void QtDialogs::showAbout() {}
+
+std::optional<std::string> QtDialogs::chooseSaveFile(const std::string& folder, const std::string& proposedName)
+{
+    const QString chosen = QFileDialog::getSaveFileName(parent_, QString(),
+                                                        fromLocal(folder + "/" + proposedName),
+                                                        "Log files (*.log);;All files (*)");
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return toLocal(chosen);
+}
+
+std::optional<std::string> QtDialogs::chooseOpenFile(const std::string& folder)
+{
+    const QString chosen = QFileDialog::getOpenFileName(parent_, QString(), fromLocal(folder),
+                                                        "Log files (*.log);;All files (*)");
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return toLocal(chosen);
+}
+
+bool QtDialogs::openDocument(const std::string& pathOrUrl)
+{
+    const QString target = fromLocal(pathOrUrl);
+    const QUrl url = target.startsWith("http://") || target.startsWith("https://")
+                         ? QUrl(target)
+                         : QUrl::fromLocalFile(target);
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace zpt

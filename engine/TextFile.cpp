@@ -1,0 +1,128 @@
+#include "engine/TextFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace zpt {
+namespace {
+
+std::string reason(int err) { return std::strerror(err); }
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Writes all bytes, going on after short writes and interruptions.
+bool writeAll(int fd, const std::string& content)
+{
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool fileExists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool directoryExists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string readWholeFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        throw FileError("Cannot read \"" + path + "\": it is a folder.");
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw FileError("Cannot open \"" + path + "\": " + reason(errno) + ".");
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw FileError("Cannot read \"" + path + "\": " + reason(errno) + ".");
+    return content;
+}
+
+std::vector<std::string> readLines(const std::string& path)
+{
+    const std::string content = readWholeFile(path);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        const bool last = end == std::string::npos;
+        if (last)
+            end = content.size();
+        std::size_t stop = end;
+        if (stop > start && content[stop - 1] == '\r')
+            --stop;
+        lines.emplace_back(content, start, stop - start);
+        start = last ? content.size() : end + 1;
+    }
+    return lines;
+}
+
+void replaceFile(const std::string& path, const std::string& content)
+{
+    const std::string folder = folderOf(path);
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        throw FileError("Cannot write \"" + path + "\": " + reason(errno) + ".");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    const bool written = writeAll(fd, content) && ::fsync(fd) == 0;
+    const int writeErrno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        ::unlink(temp.c_str());
+        throw FileError("Cannot write \"" + path + "\": " + reason(written ? errno : writeErrno) + ".");
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        throw FileError("Cannot write \"" + path + "\": " + reason(err) + ".");
+    }
+    // Make the rename itself durable; a folder that cannot be synced is no failure.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+void writeLines(const std::string& path, const std::vector<std::string>& lines)
+{
+    std::string content;
+    for (const auto& line : lines) {
+        content += line;
+        content += "\r\n";
+    }
+    replaceFile(path, content);
+}
+
+} // namespace zpt

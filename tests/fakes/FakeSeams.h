@@ -1,0 +1,199 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Dialogs.h"
+#include "app/MainView.h"
+#include "app/Prompts.h"
+#include "engine/Clock.h"
+#include "engine/DateTime.h"
+#include "engine/Random.h"
+#include "engine/Waiter.h"
+#include "keyer/KeyerLink.h"
+
+namespace zpt::test {
+
+// A clock that stands still until a test (or a wait) moves it.
+class FakeClock final : public Clock {
+public:
+    DateTime utc = encodeDateTime({2026, 12, 15, 14, 5, 0, 0});
+    double localOffsetHours = 1.0;
+
+    DateTime utcNow() const override { return utc; }
+    DateTime localNow() const override { return utc + localOffsetHours / 24.0; }
+    void advance(std::chrono::milliseconds ms) { utc += static_cast<double>(ms.count()) / 86'400'000.0; }
+};
+
+// Waits advance the fake clock and are recorded; nothing sleeps.
+class RecordingWaiter final : public Waiter {
+public:
+    explicit RecordingWaiter(FakeClock* clock = nullptr) : clock_(clock) {}
+    void wait(std::chrono::milliseconds duration) override
+    {
+        waits.push_back(duration);
+        if (clock_)
+            clock_->advance(duration);
+    }
+    std::vector<std::chrono::milliseconds> waits;
+
+private:
+    FakeClock* clock_;
+};
+
+// Answers from a script first, then from a seeded generator.
+class ScriptedRandom final : public Random {
+public:
+    explicit ScriptedRandom(std::uint32_t seed = 1) : fallback_(seed) {}
+    int uniform(int lo, int hi) override
+    {
+        if (!script.empty()) {
+            const int v = script.front();
+            script.pop_front();
+            return v < lo ? lo : (v > hi ? hi : v);
+        }
+        return fallback_.uniform(lo, hi);
+    }
+    std::deque<int> script;
+
+private:
+    MersenneRandom fallback_;
+};
+
+struct SentCommand {
+    std::string command;
+    DateTime at;
+};
+
+class RecordingKeyer final : public KeyerLink {
+public:
+    explicit RecordingKeyer(const FakeClock* clock = nullptr) : clock_(clock) {}
+    void sendToKeyer(const std::string& command) override { sent.push_back({command, clock_ ? clock_->utcNow() : 0}); }
+    std::vector<std::string> commands() const
+    {
+        std::vector<std::string> out;
+        for (const auto& s : sent)
+            out.push_back(s.command);
+        return out;
+    }
+    std::vector<SentCommand> sent;
+
+private:
+    const FakeClock* clock_;
+};
+
+struct AskedPrompt {
+    std::string kind; // "message", "notice", "question", "error"
+    std::string title;
+    std::string text;
+};
+
+// Records every box; questions are answered from a script (default: No).
+class FakePrompts final : public Prompts {
+public:
+    void message(const std::string& text) override { asked.push_back({"message", "", text}); }
+    void notice(const std::string& title, const std::string& text, NoticeIcon) override
+    {
+        asked.push_back({"notice", title, text});
+    }
+    bool question(const std::string& title, const std::string& text, NoticeIcon) override
+    {
+        asked.push_back({"question", title, text});
+        if (answers.empty())
+            return false;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void error(const std::string& text) override { asked.push_back({"error", "", text}); }
+
+    std::deque<bool> answers;
+    std::vector<AskedPrompt> asked;
+};
+
+// Records which windows were opened and returns scripted results.
+class FakeDialogs : public Dialogs {
+public:
+    bool showConnect() override { opened.push_back("Connect"); return connectResult; }
+    bool showSetupUser() override { opened.push_back("SetupUser"); return setupUserResult; }
+    std::optional<std::string> showImportMembers(const std::string&) override
+    {
+        opened.push_back("ImportMembers");
+        return importResult;
+    }
+    bool showConfigSession() override { opened.push_back("ConfigSession"); return configResult; }
+    bool showSelectContest() override { opened.push_back("SelectContest"); return selectContestResult; }
+    void showArduinoTests() override { opened.push_back("ArduinoTests"); }
+    void showAbout() override { opened.push_back("About"); }
+    std::optional<std::string> chooseSaveFile(const std::string& folder, const std::string& name) override
+    {
+        opened.push_back("Save:" + folder + "|" + name);
+        return saveResult;
+    }
+    std::optional<std::string> chooseOpenFile(const std::string& folder) override
+    {
+        opened.push_back("Open:" + folder);
+        return openResult;
+    }
+    bool openDocument(const std::string& pathOrUrl) override
+    {
+        opened.push_back("Document:" + pathOrUrl);
+        return documentResult;
+    }
+
+    bool connectResult = false;
+    bool setupUserResult = false;
+    std::optional<std::string> importResult;
+    bool configResult = false;
+    bool selectContestResult = false;
+    std::optional<std::string> saveResult;
+    std::optional<std::string> openResult;
+    bool documentResult = true;
+    std::vector<std::string> opened;
+};
+
+// Keeps what the main window would show.
+class FakeMainView final : public MainView {
+public:
+    std::string entryText() const override { return entry; }
+    void setEntryText(const std::string& text) override { entry = text; }
+    void focusEntry() override { ++focusCount; }
+    void setControls(const ControlStates& states) override { controls = states; }
+    void setRemainingTime(const std::string& text, TimeBoxColour c) override
+    {
+        remaining = text;
+        colour = c;
+    }
+    void addLoggedQso(const LoggedQsoRow& row) override { rows.push_back(row); }
+    void clearLoggedQsos() override { rows.clear(); }
+    void setBonusLight(bool visible, bool open) override
+    {
+        bonusVisible = visible;
+        bonusOpen = open;
+    }
+
+    std::string entry;
+    int focusCount = 0;
+    ControlStates controls;
+    std::string remaining;
+    TimeBoxColour colour = TimeBoxColour::Normal;
+    std::vector<LoggedQsoRow> rows;
+    bool bonusVisible = false;
+    bool bonusOpen = false;
+};
+
+// Every seam faked, wired together: waits move the clock, commands carry the time.
+struct FakeWorld {
+    FakeClock clock;
+    RecordingWaiter waiter{&clock};
+    ScriptedRandom random;
+    RecordingKeyer keyer{&clock};
+    FakePrompts prompts;
+    FakeDialogs dialogs;
+    FakeMainView view;
+};
+
+} // namespace zpt::test
