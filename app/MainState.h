@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/DateTime.h"
+#include "engine/OperatorProfile.h"
 
 namespace zpt {
 
@@ -80,6 +81,8 @@ struct MainState {
 
     SessionCounters counters;
     StartupAnswers startup;
+
+    OperatorProfile profile;
 
     std::string contestName = vexilContestName;
     Contest contest = Contest::VexilZpt;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "app/MainState.h"
+#include "app/MainView.h"
+#include "engine/DateTime.h"
+#include "engine/OperatorProfile.h"
+
+namespace zpt {
+
+// What an unfinished entry holds, so Enter knows what to do next.
+enum class EntryClass : int {
+    Empty = 0,
+    CallOnly = 1,
+    Exchange1Only = 2,
+    Exchange2Only = 3,
+    CallAndExchange1 = 4,
+    CallAndExchange2 = 5,
+    BothExchanges = 6,
+    Complete = 7,
+};
+
+EntryClass classifyEntry(const std::string& entry, Contest contest);
+
+struct JudgedQso {
+    std::string reviewLine;   // the QSO review line added to the session log
+    LoggedQsoRow row;         // the row for the logged-QSO list
+    int points = 0;
+};
+
+// Judges the entry against the current caller at the given UTC time: marks and
+// points, counters and statistics, the review line appended to the session log,
+// the unsaved flag set, the exchange sent flag and the pre-filled name cleared.
+// Ending an extended session is left to the caller.
+JudgedQso judgeQso(const std::string& entry, MainState& state, OperatorProfile& profile, DateTime utc);
+
+} // namespace zpt
