@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/MainState.h"
@@ -32,7 +33,8 @@ struct JudgedQso {
 // Judges the entry against the current caller at the given UTC time: marks and
 // points, counters and statistics, the review line appended to the session log,
 // the unsaved flag set, the exchange sent flag and the pre-filled name cleared.
-// Ending an extended session is left to the caller.
-JudgedQso judgeQso(const std::string& entry, MainState& state, OperatorProfile& profile, DateTime utc);
+// Ending an extended session is left to the caller. Nothing is judged, counted
+// or logged while no caller has been sent (the current caller has no call).
+std::optional<JudgedQso> judgeQso(const std::string& entry, MainState& state, OperatorProfile& profile, DateTime utc);
 
 } // namespace zpt
