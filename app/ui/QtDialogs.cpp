@@ -4,6 +4,9 @@
 #include <QFileDialog>
 #include <QUrl>
 
+#include "session/ui/ReviseQso.h"
+#include "session/ui/ViewLog.h"
+
 namespace zpt {
 namespace {
 
@@ -12,6 +15,14 @@ std::string toLocal(const QString& text) { return text.toLocal8Bit().toStdString
 
 } // namespace
 
+QtDialogs::QtDialogs(QWidget* parent) : parent_(parent)
+{
+    fmViewLog_ = std::make_unique<TfmViewLog>();
+    fmReviseQso_ = std::make_unique<TfmReviseQso>();
+}
+
+QtDialogs::~QtDialogs() = default;
+
 bool QtDialogs::showConnect() { return false; }
 bool QtDialogs::showSetupUser() { return false; }
 std::optional<std::string> QtDialogs::showImportMembers(const std::string&) { return std::nullopt; }
@@ -19,6 +30,16 @@ bool QtDialogs::showConfigSession() { return false; }
 bool QtDialogs::showSelectContest() { return false; }
 void QtDialogs::showArduinoTests() {}
 void QtDialogs::showAbout() {}
+
+void QtDialogs::showViewLog(const std::string& caption, const std::vector<std::string>& lines)
+{
+    fmViewLog_->showLog(caption, lines);
+}
+
+std::optional<std::string> QtDialogs::showReviseQso(const std::string& original)
+{
+    return fmReviseQso_->revise(original);
+}
 
 std::optional<std::string> QtDialogs::chooseSaveFile(const std::string& folder, const std::string& proposedName)
 {
