@@ -127,8 +127,8 @@ std::optional<JudgedQso> judgeQso(const std::string& entry, MainState& state, Op
     if (arrl && copiedExchange2.empty() && upper.find(" KW") != std::string::npos)
         copiedExchange2 = arrlKilowattCopied;
 
-    const std::string paddedCall = padToWidth(toUpperAscii(copiedCall), width::call);
-    const std::string paddedExchange1 = padToWidth(toUpperAscii(copiedExchange1), width::name);
+    const std::string paddedCall = padToWidth(copiedCall, width::call);
+    const std::string paddedExchange1 = padToWidth(copiedExchange1, width::name);
     const std::string paddedExchange2 = padToWidth(copiedExchange2, width::number);
 
     std::string line = timestamp + " " + paddedCall + " " + paddedExchange1 + " " + paddedExchange2 + "  : ";
