@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/PathCatalogue.h"
+#include "engine/Judge.h"
 #include "engine/TextFile.h"
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
@@ -313,6 +314,82 @@ TEST_F(SessionLogFixture, openEndedArrlSessionRatesByMinutesRunAndShowsMissingPo
 
     expectSameLines(state.sessionLog, expected);
     expectSameLines(saveAndReadBack(), expected);
+}
+
+// The same sessions played through judging: the logged lines and the counters
+// the card reads come from the QSOs themselves.
+struct JudgedSession : SessionLogFixture {
+    void caller(const char* call, const char* name, const char* number, const char* pitch, const char* speed,
+                const char* volume, const char* prefilled = "")
+    {
+        OperatorProfile& p = state.profile;
+        p.callerCall = call;
+        p.callerName = name;
+        p.callerNumber = number;
+        p.callerPitch = pitch;
+        p.callerSpeed = speed;
+        p.callerVolume = volume;
+        p.prefilledName = prefilled;
+        ++state.counters.callersSent;
+    }
+    void judge(const std::string& entry, int hour, int minute)
+    {
+        ASSERT_TRUE(judgeQso(entry, state, state.profile, utcAt(hour, minute, 30)));
+    }
+    void begin(const std::vector<std::string>& expected)
+    {
+        state.sessionLog = {expected[0], expected[1]};
+        state.counters = SessionCounters{};
+    }
+};
+
+TEST_F(JudgedSession, clubSessionWithBonusAndPauseMatchesItsFixture)
+{
+    const auto expected = fixture(clubWithBonusAndPause);
+    state.openEnded = false;
+    state.sessionMinutes = 10;
+    state.prefillBonus = true;
+    begin(expected);
+    caller("K1ABC", "BOB", "123", "650", "28", "70", "BOB");
+    judge("k1abc bob 123", 14, 6);
+    caller("W1XYZ", "JIM", "56", "700", "22", "60");
+    judge("55 JIM W1XYZ", 14, 8);
+    state.sessionLog.push_back("Session paused at: 2026-12-15 1409");
+    state.sessionLog.push_back("Session resumed at: 2026-12-15 1411");
+    caller("N2QQ", "ANN", "7", "720", "25", "55");
+    judge("N2QQ ANN 7", 14, 13);
+    caller("K9ZZ", "SUE", "88", "600", "30", "50"); // sent, never worked
+    state.counters.callRequests = 1;
+    state.counters.numberRequests = 1;
+    state.counters.agnRequests = 2;
+
+    closeSessionLog(state, paths, utcAt(14, 15, 5));
+
+    expectSameLines(state.sessionLog, expected);
+    EXPECT_TRUE(logNeedsSaving(state));
+    expectSameLines(saveAndReadBack(), expected);
+    EXPECT_FALSE(logNeedsSaving(state));
+}
+
+TEST_F(JudgedSession, arrlOpenEndedSessionMatchesItsFixture)
+{
+    const auto expected = fixture(arrlOpenEndedMissingPool);
+    writeImportSettings(folder.file("gone/ARRL-Pool.txt"));
+    state.contest = Contest::ArrlDxCw;
+    state.openEnded = true;
+    begin(expected);
+    caller("DL1ABC", "5NN", "KW", "600", "30", "80");
+    judge("DL1ABC 599 KW", 14, 8);
+    state.sessionLog.push_back("Session paused at: 2026-12-15 1410");
+    state.sessionLog.push_back("Session resumed at: 2026-12-15 1420");
+    caller("G4XYZ", "5NN", "400", "810", "35", "45");
+    judge("g4xyz 100", 14, 25);
+    caller("EA3AA", "5NN", "100", "700", "25", "60");
+    state.counters.nameRequests = 1;
+
+    closeSessionLog(state, paths, utcAt(14, 35, 59));
+
+    expectSameLines(state.sessionLog, expected);
 }
 
 TEST_F(SessionLogFixture, savedLogIsExactlyTheLinesWithCrLfEnds)
