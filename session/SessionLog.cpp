@@ -1,7 +1,5 @@
 #include "session/SessionLog.h"
 
-#include <cmath>
-#include <optional>
 #include <string_view>
 
 #include "app/Dialogs.h"
@@ -14,50 +12,6 @@
 
 namespace zpt {
 namespace {
-
-constexpr std::string_view startedAt = " started at: ";
-constexpr std::string_view pausedAt = "Session paused at: ";
-constexpr std::string_view resumedAt = "Session resumed at: ";
-
-// Reads "yyyy-mm-dd hhnn" at the start of the text back into a time.
-std::optional<DateTime> parseLogTime(std::string_view text)
-{
-    constexpr std::string_view shape = "dddd-dd-dd dddd";
-    if (text.size() < shape.size())
-        return std::nullopt;
-    for (std::size_t i = 0; i < shape.size(); ++i) {
-        const bool digit = text[i] >= '0' && text[i] <= '9';
-        if (shape[i] == 'd' ? !digit : text[i] != shape[i])
-            return std::nullopt;
-    }
-    auto field = [text](std::size_t at, std::size_t n) {
-        int value = 0;
-        for (std::size_t i = at; i < at + n; ++i)
-            value = value * 10 + (text[i] - '0');
-        return value;
-    };
-    CivilTime t;
-    t.year = field(0, 4);
-    t.month = field(5, 2);
-    t.day = field(8, 2);
-    t.hour = field(11, 2);
-    t.minute = field(13, 2);
-    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59)
-        return std::nullopt;
-    return encodeDateTime(t);
-}
-
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-std::optional<DateTime> startTimeOf(std::string_view line)
-{
-    if (!startsWith(line, "Open-ended session") && !startsWith(line, "Session of "))
-        return std::nullopt;
-    const auto at = line.find(startedAt);
-    if (at == std::string_view::npos)
-        return std::nullopt;
-    return parseLogTime(line.substr(at + startedAt.size()));
-}
 
 std::string numberText(std::string_view value) { return std::to_string(decimalToInt(value)); }
 
@@ -76,39 +30,6 @@ bool askToSave(MainState& state, const PathCatalogue& paths, Dialogs& dialogs, P
 std::string logTimeText(DateTime utc) { return formatDateTime("yyyy-mm-dd hhnn", utc); }
 
 std::string sessionStoppedLine(DateTime utc) { return "Session stopped at: " + logTimeText(utc); }
-
-std::uint32_t minutesRun(const std::vector<std::string>& sessionLog, DateTime stopUtc)
-{
-    std::optional<DateTime> segmentStart;
-    bool paused = false;
-    double days = 0;
-    for (const auto& line : sessionLog) {
-        if (!segmentStart) {
-            segmentStart = startTimeOf(line);
-            continue;
-        }
-        if (startsWith(line, pausedAt) && !paused) {
-            if (const auto t = parseLogTime(std::string_view(line).substr(pausedAt.size()))) {
-                days += *t - *segmentStart;
-                paused = true;
-            }
-        } else if (startsWith(line, resumedAt) && paused) {
-            if (const auto t = parseLogTime(std::string_view(line).substr(resumedAt.size()))) {
-                segmentStart = t;
-                paused = false;
-            }
-        }
-    }
-    if (!segmentStart)
-        return 0;
-    if (!paused) {
-        // The stop counts to the minute, as the log's other times do.
-        if (const auto stop = parseLogTime(logTimeText(stopUtc)))
-            days += *stop - *segmentStart;
-    }
-    const double minutes = std::round(days * 1440.0);
-    return minutes > 0 ? static_cast<std::uint32_t>(minutes) : 0;
-}
 
 std::vector<std::string> poolInformationBlock(const std::string& importMembersRestartPath)
 {
@@ -144,14 +65,13 @@ void writePoolInformation(MainState& state, const PathCatalogue& paths)
     state.sessionLog.insert(state.sessionLog.end(), block.begin(), block.end());
 }
 
-void closeSessionLog(MainState& state, const PathCatalogue& paths, DateTime utc)
+void closeSessionLog(MainState& state, const PathCatalogue& paths, DateTime utc, std::uint32_t minutesRun)
 {
     // The pool block is read first: a settings file that cannot be read stops
     // the closing before any line of it is written.
     const auto block = poolInformationBlock(paths[PathEntry::ImportMembersRestart]);
-    const std::uint32_t ran = minutesRun(state.sessionLog, utc);
     state.sessionLog.push_back(sessionStoppedLine(utc));
-    writeScoringSummary(state, ran);
+    writeScoringSummary(state, minutesRun);
     state.sessionLog.insert(state.sessionLog.end(), block.begin(), block.end());
 }
 

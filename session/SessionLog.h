@@ -20,11 +20,6 @@ std::string logTimeText(DateTime utc);
 // "Session stopped at: " and the time.
 std::string sessionStoppedLine(DateTime utc);
 
-// The minutes a session ran from its start line to stopUtc, less its pauses,
-// read from the log's own start, pause and resume lines (whole minutes, as the
-// log keeps them); 0 when the log has no start line.
-std::uint32_t minutesRun(const std::vector<std::string>& sessionLog, DateTime stopUtc);
-
 // The nine lines that describe the caller pool, from ImportMembersRestart.rst;
 // none when that file does not exist. A key missing from the file shows as an
 // empty text or 0; a pool file that cannot be read shows 1899-12-30 00:00.
@@ -34,8 +29,9 @@ std::vector<std::string> poolInformationBlock(const std::string& importMembersRe
 void writePoolInformation(MainState& state, const PathCatalogue& paths);
 
 // Closes the log of a session that was stopped or ran out: the stopped line,
-// the scoring summary and the pool information block.
-void closeSessionLog(MainState& state, const PathCatalogue& paths, DateTime utc);
+// the scoring summary and the pool information block. The minutes the session
+// ran (its pauses left out) rate a session without a fixed length.
+void closeSessionLog(MainState& state, const PathCatalogue& paths, DateTime utc, std::uint32_t minutesRun);
 
 // The folder the log dialogs start in: the contest's own log folder.
 const std::string& logFolder(const PathCatalogue& paths, Contest contest);

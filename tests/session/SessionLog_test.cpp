@@ -152,7 +152,7 @@ TEST_F(SessionLogFixture, stoppedSessionWithoutQsosClosesWithSummaryAndPoolBlock
     const auto expected = fixture(stoppedWithoutQsos);
     logUntilStop(expected);
 
-    closeSessionLog(state, paths, utcAt(14, 7, 42));
+    closeSessionLog(state, paths, utcAt(14, 7, 42), 2);
 
     expectSameLines(state.sessionLog, expected);
     expectSameLines(saveAndReadBack(), expected);
@@ -229,7 +229,7 @@ TEST_F(SessionLogFixture, clubSessionWithBonusAndPauseWithoutImportSettingsHasNo
     const auto expected = fixture(clubWithBonusAndPause);
     logUntilStop(expected);
 
-    closeSessionLog(state, paths, utcAt(14, 15, 5));
+    closeSessionLog(state, paths, utcAt(14, 15, 5), 8);
 
     expectSameLines(state.sessionLog, expected);
     expectSameLines(saveAndReadBack(), expected);
@@ -310,7 +310,7 @@ TEST_F(SessionLogFixture, openEndedArrlSessionRatesByMinutesRunAndShowsMissingPo
     const auto expected = fixture(arrlOpenEndedMissingPool);
     logUntilStop(expected);
 
-    closeSessionLog(state, paths, utcAt(14, 35, 59));
+    closeSessionLog(state, paths, utcAt(14, 35, 59), 20); // 30 minutes, 10 of them paused
 
     expectSameLines(state.sessionLog, expected);
     expectSameLines(saveAndReadBack(), expected);
@@ -363,7 +363,7 @@ TEST_F(JudgedSession, clubSessionWithBonusAndPauseMatchesItsFixture)
     state.counters.numberRequests = 1;
     state.counters.agnRequests = 2;
 
-    closeSessionLog(state, paths, utcAt(14, 15, 5));
+    closeSessionLog(state, paths, utcAt(14, 15, 5), 8);
 
     expectSameLines(state.sessionLog, expected);
     EXPECT_TRUE(logNeedsSaving(state));
@@ -387,7 +387,7 @@ TEST_F(JudgedSession, arrlOpenEndedSessionMatchesItsFixture)
     caller("EA3AA", "5NN", "100", "700", "25", "60");
     state.counters.nameRequests = 1;
 
-    closeSessionLog(state, paths, utcAt(14, 35, 59));
+    closeSessionLog(state, paths, utcAt(14, 35, 59), 20); // 30 minutes, 10 of them paused
 
     expectSameLines(state.sessionLog, expected);
 }
@@ -398,38 +398,6 @@ TEST_F(SessionLogFixture, savedLogIsExactlyTheLinesWithCrLfEnds)
     world.dialogs.saveResult = folder.file("exact.log");
     ASSERT_EQ(saveSessionLog(state, paths, world.dialogs, world.prompts, world.clock), SaveOutcome::Saved);
     EXPECT_EQ(folder.read("exact.log"), "Open-ended session started at: 2026-12-15 1405\r\ncaf\xe9 \xb0\r\n\r\n");
-}
-
-TEST(SessionLogMinutesRun, countsRunningMinutesBetweenStartStopAndPauses)
-{
-    struct Case {
-        const char* name;
-        std::vector<std::string> log;
-        DateTime stop;
-        std::uint32_t minutes;
-    };
-    const Case cases[] = {
-        {"plain", {"Open-ended session started at: 2026-12-15 1405"}, utcAt(14, 35, 50), 30},
-        {"timed start line",
-         {"Session of 10 minute duration started at: 2026-12-15 1405 for Vexil ZPT", "header"},
-         utcAt(14, 12),
-         7},
-        {"pause and resume",
-         {"Open-ended session started at: 2026-12-15 1405", "Session paused at: 2026-12-15 1410",
-          "Session resumed at: 2026-12-15 1420"},
-         utcAt(14, 35),
-         20},
-        {"stopped while paused",
-         {"Open-ended session started at: 2026-12-15 1405", "Session paused at: 2026-12-15 1430"},
-         utcAt(14, 50),
-         25},
-        {"under a minute", {"Open-ended session started at: 2026-12-15 1405"}, utcAt(14, 5, 40), 0},
-        {"across midnight", {"Open-ended session started at: 2026-12-14 2350"}, utcAt(0, 10), 20},
-        {"no start line", {"2026-12-15 1406 K1ABC"}, utcAt(14, 35), 0},
-        {"garbled start time", {"Open-ended session started at: 2026-1x-15 1405"}, utcAt(14, 35), 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(minutesRun(c.log, c.stop), c.minutes) << c.name;
 }
 
 TEST(SessionLogFileName, proposedNameIsCallAndLocalTimeAndStaysAFileName)
@@ -571,7 +539,7 @@ TEST_F(SessionLogFixture, logSavedDuringTheSessionHoldsTheLinesSoFarAndAgainWhol
     ASSERT_EQ(saveSessionLog(state, paths, world.dialogs, world.prompts, world.clock), SaveOutcome::Saved);
     EXPECT_EQ(readLines(folder.file("run.log")).size(), 3u);
 
-    closeSessionLog(state, paths, utcAt(14, 20));
+    closeSessionLog(state, paths, utcAt(14, 20), 15);
     ASSERT_EQ(saveSessionLog(state, paths, world.dialogs, world.prompts, world.clock), SaveOutcome::Saved);
     EXPECT_EQ(readLines(folder.file("run.log")), state.sessionLog);
     EXPECT_EQ(state.sessionLog.size(), 3u + 1u + 32u);
