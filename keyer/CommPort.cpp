@@ -186,6 +186,15 @@ void TCommPort::applyWorking()
 
     if (::tcsetattr(fd_.get(), TCSANOW, &t) != 0)
         throw ECommError(CommErrorCode::ApplySettings, errno);
+
+    // A driver may take the call and quietly keep a value it cannot do (a
+    // pseudo-terminal keeps 8 data bits); what the device shows is what counts.
+    termios applied{};
+    if (::tcgetattr(fd_.get(), &applied) != 0)
+        throw ECommError(CommErrorCode::ApplySettings, errno);
+    const tcflag_t chosen = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
+    if ((applied.c_cflag & chosen) != (t.c_cflag & chosen) || cfgetospeed(&applied) != speed)
+        throw ECommError(CommErrorCode::ApplySettings, EINVAL);
 }
 
 void TCommPort::open()
