@@ -28,21 +28,25 @@ PortConnection::~PortConnection()
     dropThread();
 }
 
-PortLists PortConnection::activate(const std::string& shownPort) const
+PortLists PortConnection::activate(const PortChoice& shown) const
 {
     PortLists lists;
     enumeratePorts(lists.ports, setup_.sources);
     for (const VirtualPort* port : setup_.virtualPorts)
         lists.ports.push_back(port->name());
     sortPortNames(lists.ports);
-    lists.port = selectListItem(lists.ports, shownPort);
+    lists.port = selectListItem(lists.ports, shown.portName);
+    lists.baud = selectListItem(baudItems(), shown.baud);
+    lists.dataBits = selectListItem(dataBitsItems(), shown.dataBits);
+    lists.stopBits = selectListItem(stopBitsItems(), shown.stopBits);
+    lists.parity = selectListItem(parityItems(), shown.parity);
 
     if (const auto stored = readPortSettings(setup_.settingsPath)) {
         lists.port = selectStored(lists.ports, stored->portName, lists.port);
-        lists.baud = selectStored(baudItems(), stored->baud, std::nullopt);
-        lists.dataBits = selectStored(dataBitsItems(), stored->dataBits, std::nullopt);
-        lists.stopBits = selectStored(stopBitsItems(), stored->stopBits, std::nullopt);
-        lists.parity = selectStored(parityItems(), stored->parity, std::nullopt);
+        lists.baud = selectStored(baudItems(), stored->baud, lists.baud);
+        lists.dataBits = selectStored(dataBitsItems(), stored->dataBits, lists.dataBits);
+        lists.stopBits = selectStored(stopBitsItems(), stored->stopBits, lists.stopBits);
+        lists.parity = selectStored(parityItems(), stored->parity, lists.parity);
     }
     return lists;
 }

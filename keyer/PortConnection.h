@@ -50,8 +50,9 @@ public:
     PortConnection(const PortConnection&) = delete;
     PortConnection& operator=(const PortConnection&) = delete;
 
-    // The lists as the dialog shows them on every activation.
-    PortLists activate(const std::string& shownPort) const;
+    // The lists as the dialog shows them on every activation: what is shown
+    // stays selected unless the settings file says otherwise.
+    PortLists activate(const PortChoice& shown) const;
     void connect(const PortChoice& shown);
     void disconnect(const PortChoice& shown);
 

@@ -7,6 +7,11 @@
 
 namespace zpt {
 
+PortChoice keyerLineChoice()
+{
+    return {"", "9600", "8", "1", "None"};
+}
+
 const std::vector<std::string>& baudItems()
 {
     static const std::vector<std::string> items{"1200",  "2400",  "4800",  "9600",  "14400", "19200",

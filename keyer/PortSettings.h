@@ -21,6 +21,9 @@ struct PortChoice {
     std::string parity;
 };
 
+// What the lists show before anything was stored: the keyer's own line.
+PortChoice keyerLineChoice();
+
 // The fixed items of the dialog's lists.
 const std::vector<std::string>& baudItems();
 const std::vector<std::string>& dataBitsItems();

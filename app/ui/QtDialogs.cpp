@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QUrl>
 
+#include "keyer/ui/Connect.h"
+
 namespace zpt {
 namespace {
 
@@ -12,7 +14,7 @@ std::string toLocal(const QString& text) { return text.toLocal8Bit().toStdString
 
 } // namespace
 
-bool QtDialogs::showConnect() { return false; }
+bool QtDialogs::showConnect() { return fmConnect_ ? fmConnect_->showModal() : false; }
 bool QtDialogs::showSetupUser() { return false; }
 std::optional<std::string> QtDialogs::showImportMembers(const std::string&) { return std::nullopt; }
 bool QtDialogs::showConfigSession() { return false; }

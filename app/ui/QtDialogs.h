@@ -6,11 +6,15 @@ class QWidget;
 
 namespace zpt {
 
+class TfmConnect;
+
 // The real modal windows. Each window is set once it exists; until then its
 // command does nothing.
 class QtDialogs final : public Dialogs {
 public:
     explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+
+    void setConnect(TfmConnect* window) { fmConnect_ = window; }
 
     bool showConnect() override;
     bool showSetupUser() override;
@@ -26,6 +30,7 @@ public:
 
 private:
     QWidget* parent_;
+    TfmConnect* fmConnect_ = nullptr;
 };
 
 } // namespace zpt

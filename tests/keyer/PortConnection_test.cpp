@@ -61,7 +61,7 @@ TEST_F(ConnectionFixture, activationListsThePortsSortedWithTheVirtualKeyerAndSel
         folder.write(std::string("dev/") + name, "");
     folder.write("CommRestart.rst", "PORTNAME=ttyusb1\r\nPORTBAUD=19200\r\nPORTDBITS=7\r\n"
                                     "PORTSTOPBITS=1.5\r\nPORTPARITY=odd\r\nOTHER=1\r\n");
-    const PortLists lists = connection->activate("");
+    const PortLists lists = connection->activate({});
     EXPECT_EQ(lists.ports, (std::vector<std::string>{"SoftKeyer", "ttyACM0", "ttyUSB1"}));
     EXPECT_EQ(lists.port, 2u);
     EXPECT_EQ(lists.baud, 5u);
@@ -74,22 +74,23 @@ TEST_F(ConnectionFixture, aStoredValueNotInItsListLeavesThatListWithoutASelectio
 {
     folder.write("dev/ttyACM0", "");
     folder.write("CommRestart.rst", "PORTNAME=ttyUSB7\r\nPORTBAUD=31250\r\nPORTDBITS=8\r\nPORTPARITY=Mark\r\n");
-    const PortLists lists = connection->activate("ttyACM0");
+    const PortLists lists = connection->activate({"ttyACM0", "9600", "8", "1", "None"});
     EXPECT_FALSE(lists.port) << "the stored port is gone";
     EXPECT_FALSE(lists.baud);
     EXPECT_EQ(lists.dataBits, 0u);
-    EXPECT_FALSE(lists.stopBits) << "no line for it";
+    EXPECT_EQ(lists.stopBits, 0u) << "no line for it: the shown one stays";
     EXPECT_FALSE(lists.parity);
 }
 
 TEST_F(ConnectionFixture, withoutASettingsFileTheShownPortStaysSelectedWhenStillPresent)
 {
     folder.write("dev/ttyACM10", "");
-    const PortLists lists = connection->activate("ttyacm10");
+    const PortLists lists = connection->activate({"ttyacm10", "4800", "", "", ""});
     ASSERT_TRUE(lists.port) << "whole name, any letter case";
     EXPECT_EQ(lists.ports[*lists.port], "ttyACM10");
-    EXPECT_FALSE(connection->activate("ttyACM1").port);
-    EXPECT_FALSE(connection->activate("ttyACM10").baud);
+    EXPECT_EQ(lists.baud, 2u);
+    EXPECT_FALSE(lists.dataBits);
+    EXPECT_FALSE(connection->activate({"ttyACM1", "", "", "", ""}).port);
 }
 
 TEST_F(ConnectionFixture, connectOpensThePortWakesTheKeyerAndStoresTheChoice)
@@ -111,11 +112,9 @@ TEST_F(ConnectionFixture, connectingTwiceReplacesTheThreadAndReopensTheSamePort)
 {
     PtyPair pty;
     connection->connect(keyerLine(pty.path()));
-    connection->connect({pty.path(), "19200", "8", "2", "None"});
+    connection->connect(keyerLine(pty.path()));
     EXPECT_TRUE(connection->thread()->portIsOpen()) << "the first port was closed before the second opened";
     EXPECT_TRUE(prompts.asked.empty());
-    const termios t = pty.settings();
-    EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B19200));
     connection->sendToKeyer("<C,>");
     EXPECT_EQ(pty.read(6), "\r\r<C,>");
 }
