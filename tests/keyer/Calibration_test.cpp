@@ -257,10 +257,11 @@ TEST_F(CalibrationFixture, theTestMessageCarriesTheSlidersAsTheKeyerReadsThem)
         {"CQ TEST", 40, 200, 100, "<M,CQ TEST,200,40,254,>"},
         {"CQ TEST", 10, 1000, 0, "<M,CQ TEST,1000,10,0,>"},
         {"", 25, 600, 50, "<M,,600,25,127,>"},
-        {"A,B", 20, 700, 5, "<M,A,B,700,20,12,>"},
-        // Cut at 120 characters, so the keyer gets no closing ",>".
+        // A comma would split the text at the keyer: it goes out as a blank.
+        {"A,B", 20, 700, 5, "<M,A B,700,20,12,>"},
+        // A text too long for 120 characters is shortened; the command keeps its ",>".
         {ninety + std::string(40, 'T'), 40, 200, 100,
-         "<M," + ninety + std::string(27, 'T')},
+         "<M," + ninety + std::string(14, 'T') + ",200,40,254,>"},
     };
     for (const auto& c : cases) {
         calibration.setText(c.text);
