@@ -20,7 +20,19 @@ struct ArduinoTestsWindow : ::testing::Test {
     test::FakeWorld world;
     TfmArduinoTests window{world.keyer, world.waiter, world.prompts};
 
-    ArduinoTestsWindow() { window.setSettingsPath(folder.file("ArduinoTestRestart.rst")); }
+    bool timersStarted = false;
+
+    // The tests tick by hand: the real timers are stopped so that a slow run
+    // cannot slip an extra tick in.
+    ArduinoTestsWindow()
+    {
+        window.setSettingsPath(folder.file("ArduinoTestRestart.rst"));
+        timersStarted = true;
+        for (QTimer* timer : window.findChildren<QTimer*>()) {
+            timersStarted = timersStarted && timer->isActive();
+            timer->stop();
+        }
+    }
 
     template <typename T>
     T* child(const char* name)
@@ -57,10 +69,9 @@ TEST_F(ArduinoTestsWindow, opensWithItsDesignedSlidersAndEverythingEnabled)
     }
     for (const char* b : {"bnSetMaxVol", "bnStopMaxVol", "bnSetMinVol", "bnStopMinVol", "bnSendMsg1"})
         EXPECT_TRUE(child<QPushButton>(b)->isEnabled()) << b;
-    for (const char* t : {"tmSetMaxVol", "tmSetMinVol"}) {
-        EXPECT_TRUE(child<QTimer>(t)->isActive()) << t;
+    EXPECT_TRUE(timersStarted);
+    for (const char* t : {"tmSetMaxVol", "tmSetMinVol"})
         EXPECT_EQ(child<QTimer>(t)->interval(), 1000) << t;
-    }
 }
 
 TEST_F(ArduinoTestsWindow, startAndTicksMoveTheMaximumSliderAndItsLabelUntilStop)
