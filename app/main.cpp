@@ -18,17 +18,15 @@ int main(int argc, char** argv)
     try {
         zpt::TfmMain fmMain;
         zpt::QtPrompts prompts(&fmMain);
-        zpt::QtDialogs dialogs(&fmMain);
         const std::string folder = zpt::programFolderOfExecutable();
         zpt::PortConnection keyer(zpt::PortConnectionSetup{
-            prompts, dialogs,
-            folder + "/" + zpt::PathCatalogue::relativeName(zpt::PathEntry::CommRestart),
+            prompts, folder + "/" + zpt::PathCatalogue::relativeName(zpt::PathEntry::CommRestart),
             zpt::PortSources{"/dev", "/sys/class/tty", folder + "/" + zpt::extraPortsFileName},
             {}, zpt::uiThreadPost(&app)});
-        zpt::TfmConnect fmConnect(keyer, &fmMain);
-        dialogs.setConnect(&fmConnect);
         zpt::SystemClock clock;
         zpt::SleepWaiter waiter;
+        zpt::QtDialogs dialogs(&fmMain, zpt::DialogSeams{prompts, keyer, waiter, folder, &keyer});
+        keyer.setDialogs(&dialogs);
         zpt::MersenneRandom random;
         zpt::Trainer trainer(folder,
                              zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, waiter, random});

@@ -127,28 +127,40 @@ void PortConnection::reportLostDevice(int systemError)
                            "Ports > Connect.");
 }
 
-void PortConnection::sendToKeyer(const std::string& command)
+// The thread's send, with a device that went away reported once in plain
+// words (the thread is then dropped, so later commands find no connection).
+// False when the paused thread refused the command.
+bool PortConnection::writeThroughThread(const std::string& command)
 {
-    if (!thread_) {
-        setup_.prompts.message(notConnectedMessage);
-        setup_.dialogs.showConnect();
-        return;
-    }
     if (const auto failure = thread_->loopFailure(); failure && deviceGone(failure->systemError())) {
         reportLostDevice(failure->systemError());
-        return;
+        return true;
     }
-    bool written = false;
     try {
-        written = thread_->send(command);
+        return thread_->send(command);
     } catch (const ECommError& e) {
         if (!deviceGone(e.systemError()))
             throw;
         reportLostDevice(e.systemError());
+        return true;
+    }
+}
+
+void PortConnection::sendToKeyer(const std::string& command)
+{
+    if (!thread_) {
+        setup_.prompts.message(notConnectedMessage);
+        if (dialogs_)
+            dialogs_->showConnect();
         return;
     }
-    if (!written)
+    if (!writeThroughThread(command))
         setup_.prompts.message(unsuccessfulWrite + command);
+}
+
+bool PortConnection::writeToPort(const std::string& command)
+{
+    return thread_ && writeThroughThread(command);
 }
 
 } // namespace zpt

@@ -31,7 +31,6 @@ struct PortLists {
 // What the port dialog needs from the program.
 struct PortConnectionSetup {
     Prompts& prompts;
-    Dialogs& dialogs;
     std::string settingsPath;                 // CommRestart.rst
     PortSources sources;
     std::vector<VirtualPort*> virtualPorts;   // keyers served inside the program
@@ -45,6 +44,9 @@ struct PortConnectionSetup {
 class PortConnection final : public KeyerLink {
 public:
     explicit PortConnection(PortConnectionSetup setup);
+    // Where send to keyer opens the port dialog; set once the windows exist.
+    void setDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
+
     // Program end: the port is closed (the device gets its settings back).
     ~PortConnection() override;
     PortConnection(const PortConnection&) = delete;
@@ -57,6 +59,10 @@ public:
     void disconnect(const PortChoice& shown);
 
     void sendToKeyer(const std::string& command) override;
+    // For the keyer test window: a thread exists, and the write it was given
+    // (false when its port is not open).
+    bool portConnected() const override { return thread_ != nullptr; }
+    bool writeToPort(const std::string& command) override;
 
     TSIOThread* thread() const { return thread_.get(); }
     bool connectEnabled() const { return connectEnabled_; }
@@ -67,7 +73,10 @@ private:
     void reportLostDevice(int systemError);
     VirtualPort* virtualPortNamed(const std::string& name) const;
 
+    bool writeThroughThread(const std::string& command);
+
     PortConnectionSetup setup_;
+    Dialogs* dialogs_ = nullptr;
     std::unique_ptr<TSIOThread> thread_;
     std::string threadPortName_;
     VirtualPort* activeVirtual_ = nullptr;

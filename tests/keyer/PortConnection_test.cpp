@@ -48,8 +48,9 @@ struct ConnectionFixture : ::testing::Test {
         ::mkdir(folder.file("tty").c_str(), 0755);
         PortSources sources{folder.file("dev"), folder.file("tty"), folder.file(extraPortsFileName)};
         connection = std::make_unique<PortConnection>(PortConnectionSetup{
-            prompts, dialogs, folder.file("CommRestart.rst"), sources, {&softKeyer},
+            prompts, folder.file("CommRestart.rst"), sources, {&softKeyer},
             [](std::function<void()> task) { task(); }, 2ms});
+        connection->setDialogs(&dialogs);
     }
     std::string settings() const { return folder.read("CommRestart.rst"); }
     static PortChoice keyerLine(const std::string& port) { return {port, "9600", "8", "1", "None"}; }
@@ -139,6 +140,24 @@ TEST_F(ConnectionFixture, aThreadWhosePortDidNotOpenRefusesEveryCommandByName)
     EXPECT_EQ(prompts.asked.back().text, "DEBUG:Unsuccessful write of<C,>");
     EXPECT_TRUE(dialogs.opened.empty());
     EXPECT_EQ(settings().substr(0, 27), "PORTNAME=ttyNoSuchKeyer0\r\nP") << "the dialog still saves";
+}
+
+// The keyer test window asks whether a port exists and hears about a refused
+// write itself, without the port dialog.
+TEST_F(ConnectionFixture, theKeyerTestWindowSeesTheThreadAndWhetherItTookTheCommand)
+{
+    EXPECT_FALSE(connection->portConnected());
+    EXPECT_FALSE(connection->writeToPort("<V,254,>"));
+    EXPECT_TRUE(dialogs.opened.empty());
+
+    connection->connect(keyerLine("ttyNoSuchKeyer0"));
+    EXPECT_TRUE(connection->portConnected());
+    EXPECT_FALSE(connection->writeToPort("<V,254,>"));
+
+    PtyPair pty;
+    connection->connect(keyerLine(pty.path()));
+    EXPECT_TRUE(connection->writeToPort("<U,12,>"));
+    EXPECT_EQ(pty.read(8), "\r<U,12,>");
 }
 
 TEST_F(ConnectionFixture, connectWithNoPortSelectedStoresAnEmptyName)

@@ -87,7 +87,7 @@ TEST(SocatLink, aKeyerCommandReachesTheFarEndOfTheCableByteForByte)
 
     test::FakePrompts prompts;
     test::FakeDialogs dialogs;
-    PortConnection connection(PortConnectionSetup{prompts, dialogs, folder.file("CommRestart.rst"),
+    PortConnection connection(PortConnectionSetup{prompts, folder.file("CommRestart.rst"),
                                                   PortSources{folder.path(), folder.path(),
                                                               folder.file(extraPortsFileName)},
                                                   {}, [](std::function<void()> task) { task(); }, 5ms});

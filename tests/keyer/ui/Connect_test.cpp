@@ -51,7 +51,8 @@ struct ConnectWindowFixture : ::testing::Test {
         folder.write(extraPortsFileName, pty.path() + "\n");
         PortSources sources{folder.file("dev"), folder.file("tty"), folder.file(extraPortsFileName)};
         connection = std::make_unique<PortConnection>(PortConnectionSetup{
-            prompts, dialogs, folder.file("CommRestart.rst"), sources, {}, uiThreadPost(qApp), 2ms});
+            prompts, folder.file("CommRestart.rst"), sources, {}, uiThreadPost(qApp), 2ms});
+        connection->setDialogs(&dialogs);
         fmConnect = std::make_unique<TfmConnect>(*connection);
         dialogs.window = fmConnect.get();
     }
