@@ -83,13 +83,6 @@ public:
         return got;
     }
 
-    // Whether anything more arrives at the master within the time.
-    bool quietFor(std::chrono::milliseconds time) const
-    {
-        pollfd p{master_.get(), POLLIN, 0};
-        return ::poll(&p, 1, static_cast<int>(time.count())) == 0;
-    }
-
     // Waits until the slave side has input to read (what the port will see).
     bool waitForInput(std::chrono::milliseconds guard = std::chrono::milliseconds(5000)) const
     {
