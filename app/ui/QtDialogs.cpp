@@ -4,6 +4,9 @@
 #include <QFileDialog>
 #include <QUrl>
 
+#include "app/PathCatalogue.h"
+#include "keyer/ui/ArduinoTests.h"
+#include "keyer/ui/Connect.h"
 #include "session/ui/ReviseQso.h"
 #include "session/ui/ViewLog.h"
 
@@ -15,20 +18,29 @@ std::string toLocal(const QString& text) { return text.toLocal8Bit().toStdString
 
 } // namespace
 
-QtDialogs::QtDialogs(QWidget* parent) : parent_(parent)
+QtDialogs::QtDialogs(QWidget* parent, DialogSeams seams) : parent_(parent), seams_(std::move(seams))
 {
-    fmViewLog_ = std::make_unique<TfmViewLog>();
-    fmReviseQso_ = std::make_unique<TfmReviseQso>();
+    if (seams_.connection)
+        fmConnect_ = std::make_unique<TfmConnect>(*seams_.connection, parent_);
+    fmViewLog_ = std::make_unique<TfmViewLog>(parent_);
+    fmArduinoTests_ = std::make_unique<TfmArduinoTests>(seams_.keyer, seams_.waiter, seams_.prompts, parent_);
+    fmReviseQso_ = std::make_unique<TfmReviseQso>(parent_);
 }
 
+// The windows go before their parent, each leaving it as it is deleted.
 QtDialogs::~QtDialogs() = default;
 
-bool QtDialogs::showConnect() { return false; }
+bool QtDialogs::showConnect() { return fmConnect_ ? fmConnect_->showModal() : false; }
 bool QtDialogs::showSetupUser() { return false; }
 std::optional<std::string> QtDialogs::showImportMembers(const std::string&) { return std::nullopt; }
 bool QtDialogs::showConfigSession() { return false; }
 bool QtDialogs::showSelectContest() { return false; }
-void QtDialogs::showArduinoTests() {}
+void QtDialogs::showArduinoTests()
+{
+    fmArduinoTests_->setSettingsPath(seams_.programFolder + "/" +
+                                     PathCatalogue::relativeName(PathEntry::ArduinoTestRestart));
+    fmArduinoTests_->exec();
+}
 void QtDialogs::showAbout() {}
 
 void QtDialogs::showViewLog(const std::string& caption, const std::vector<std::string>& lines)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/Dialogs.h"
 
@@ -8,16 +9,32 @@ class QWidget;
 
 namespace zpt {
 
+class Prompts;
+class KeyerLink;
+class Waiter;
+class TfmArduinoTests;
+class PortConnection;
+class TfmConnect;
 class TfmViewLog;
 class TfmReviseQso;
 
-// The real modal windows. Each window is set once it exists; until then its
-// command does nothing.
+// What the dialog windows reach outside themselves.
+struct DialogSeams {
+    Prompts& prompts;
+    KeyerLink& keyer;
+    Waiter& waiter;
+    std::string programFolder;
+    PortConnection* connection = nullptr;   // behind the port dialog
+};
+
+// The real modal windows, created once here in the program's fixed order and
+// kept for the whole run. A window not built yet makes its command do nothing.
 class QtDialogs final : public Dialogs {
 public:
-    // Creates the dialogs once, in the program's fixed order; they live as long as this.
-    explicit QtDialogs(QWidget* parent);
+    QtDialogs(QWidget* parent, DialogSeams seams);
     ~QtDialogs() override;
+    QtDialogs(const QtDialogs&) = delete;
+    QtDialogs& operator=(const QtDialogs&) = delete;
 
     bool showConnect() override;
     bool showSetupUser() override;
@@ -35,7 +52,10 @@ public:
 
 private:
     QWidget* parent_;
+    DialogSeams seams_;
+    std::unique_ptr<TfmConnect> fmConnect_;
     std::unique_ptr<TfmViewLog> fmViewLog_;
+    std::unique_ptr<TfmArduinoTests> fmArduinoTests_;
     std::unique_ptr<TfmReviseQso> fmReviseQso_;
 };
 
