@@ -182,8 +182,11 @@ void SoftKeyer::place(const Sounding& sounding)
     {
         std::lock_guard lock(queueMutex_);
         const std::int64_t now = position_.load();
-        const std::int64_t start = lastEnd_ > 0 ? std::max(now, lastEnd_ + pause) : now;
+        // The pause runs from the last key-up to the next key-down, as heard.
+        const std::int64_t start =
+            lastEnd_ > 0 ? std::max({now, lastEnd_, lastUp_ + pause - transmission->firstDown()}) : now;
         lastEnd_ = start + transmission->length();
+        lastUp_ = start + transmission->lastUp();
         event = SoundingEvent{transmission->plan().sounded, sounding.pitch, sounding.wpm, sounding.level,
                               start + transmission->firstDown(), start + transmission->lastUp()};
         queue_.push_back({start, std::move(transmission)});

@@ -89,6 +89,7 @@ private:
     };
     std::deque<Placed> queue_;
     std::int64_t lastEnd_ = 0;
+    std::int64_t lastUp_ = 0;
     std::atomic<std::int64_t> position_{0};
 };
 
