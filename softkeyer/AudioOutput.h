@@ -20,7 +20,22 @@ public:
 inline constexpr const char* noSoundDeviceNotice = "No sound device found - the software keyer is silent";
 
 // The sound card when there is one; otherwise a silent output that keeps the
-// same time, after telling notice so.
-std::unique_ptr<AudioOutput> openSoundOutput(const std::function<void(const std::string&)>& notice);
+// same time. Opens the card every time the keyer starts, and says only the
+// first time that there is none: a user connecting again knows it already.
+class SoundOutputs {
+public:
+    using Notice = std::function<void(const std::string&)>;
+    using CardOpener = std::function<std::unique_ptr<AudioOutput>()>;
+
+    explicit SoundOutputs(Notice notice);
+    SoundOutputs(Notice notice, CardOpener openCard);
+
+    std::unique_ptr<AudioOutput> operator()();
+
+private:
+    Notice notice_;
+    CardOpener openCard_;
+    bool told_ = false;
+};
 
 } // namespace zpt::softkeyer

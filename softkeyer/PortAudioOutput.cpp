@@ -73,12 +73,24 @@ void PortAudioOutput::stop()
     fallback_.reset();
 }
 
-std::unique_ptr<AudioOutput> openSoundOutput(const std::function<void(const std::string&)>& notice)
+SoundOutputs::SoundOutputs(Notice notice)
+    : SoundOutputs(std::move(notice), []() -> std::unique_ptr<AudioOutput> { return PortAudioOutput::open(); })
 {
-    if (auto card = PortAudioOutput::open())
+}
+
+SoundOutputs::SoundOutputs(Notice notice, CardOpener openCard)
+    : notice_(std::move(notice)), openCard_(std::move(openCard))
+{
+}
+
+std::unique_ptr<AudioOutput> SoundOutputs::operator()()
+{
+    if (auto card = openCard_())
         return card;
-    if (notice)
-        notice(noSoundDeviceNotice);
+    if (!told_ && notice_) {
+        told_ = true;
+        notice_(noSoundDeviceNotice);
+    }
     return std::make_unique<PacedOutput>();
 }
 

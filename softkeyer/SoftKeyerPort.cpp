@@ -95,8 +95,6 @@ void SoftKeyerPort::serve()
         if (fds[0].revents & POLLIN) {
             const ssize_t got = ::read(master_, buffer, sizeof buffer);
             if (got > 0) {
-                if (observer_)
-                    observer_(static_cast<std::size_t>(got));
                 keyer_.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
             } else if (got < 0 && errno != EINTR && errno != EAGAIN) {
                 return;

@@ -30,16 +30,11 @@ public:
     std::string open() override;
     void close() override;
 
-    // Called on the serving thread with each chunk read, before the keyer gets
-    // it (the benchmarks time the path with it).
-    void onBytes(std::function<void(std::size_t)> observer) { observer_ = std::move(observer); }
-
 private:
     void serve();
 
     SoftKeyer& keyer_;
     OutputFactory makeOutput_;
-    std::function<void(std::size_t)> observer_;
     std::mutex mutex_;
     std::unique_ptr<AudioOutput> output_;
     int master_ = -1;

@@ -149,7 +149,7 @@ int renderFileToWav(SoftKeyer& keyer, const Options& o)
 
 int soundFile(SoftKeyer& keyer, const Options& o)
 {
-    auto output = openSoundOutput(tell);
+    auto output = SoundOutputs(tell)();
     output->start(keyer);
     const bool read = readInput(*o.in, [&](std::string_view bytes) { keyer.feed(bytes); });
     while (!keyer.idle())
@@ -172,11 +172,12 @@ int servePty(SoftKeyer& keyer, const Options& o)
     std::unique_ptr<WavWriter> wav;
     if (o.wav)
         wav = std::make_unique<WavWriter>(*o.wav, sampleRate);
+    SoundOutputs soundCard(tell);
     SoftKeyerPort port(keyer, [&]() -> std::unique_ptr<AudioOutput> {
         if (wav)
             return std::make_unique<PacedOutput>(
                 [&wav](const float* samples, std::size_t count) { wav->write(samples, count); });
-        return openSoundOutput(tell);
+        return soundCard();
     });
     std::printf("%s\n", port.open().c_str());
     std::fflush(stdout);
