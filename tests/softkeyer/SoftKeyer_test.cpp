@@ -1,5 +1,6 @@
 #include "softkeyer/SoftKeyer.h"
 
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -207,6 +208,37 @@ TEST_F(SoftKeyerTest, renderedSoundStaysWithinFullScale)
         highest = std::max(highest, std::abs(v));
     EXPECT_NEAR(highest, SoftKeyer::fullScale, 1e-3);
     EXPECT_TRUE(keyer.idle());
+}
+
+TEST_F(SoftKeyerTest, survivesAnyMixOfCommandsAndFields)
+{
+    std::mt19937 engine(5);
+    const std::string letters = "MDCXNRASVUZm";
+    const std::vector<std::string> values = {"", "0", "7", "600", "99999999999", "-5", "K1ABC", "5NN", ",", "E E",
+                                             std::string(300, 'O'), "\xff\x01"};
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(engine); };
+    std::vector<float> buffer(4800);
+    for (int i = 0; i < 3000; ++i) {
+        std::string frame = "<";
+        frame.push_back(letters[pick(letters.size())]);
+        frame.push_back(',');
+        const std::size_t fields = pick(9);
+        for (std::size_t f = 0; f < fields; ++f)
+            frame += values[pick(values.size())] + ",";
+        keyer.feed(frame + ">");
+        if (i % 50 == 0)
+            keyer.render(buffer.data(), buffer.size());
+    }
+    EXPECT_GE(state.top(), 0);
+    EXPECT_LE(state.top(), 255);
+    for (const auto& e : sounded) {
+        EXPECT_LT(e.down, e.up);
+        EXPECT_GE(e.pitch, 100);
+        EXPECT_LE(e.pitch, 4000);
+    }
+    // Everything placed follows one after another.
+    for (std::size_t i = 1; i < sounded.size(); ++i)
+        EXPECT_GT(sounded[i].down, sounded[i - 1].up);
 }
 
 TEST(KeyerState, levelsAndEdgeSurviveARestart)
