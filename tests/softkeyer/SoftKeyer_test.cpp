@@ -7,6 +7,7 @@
 
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
+#include "keyer/KeyerCommand.h"
 
 namespace zpt::softkeyer {
 namespace {
@@ -208,6 +209,21 @@ TEST_F(SoftKeyerTest, renderedSoundStaysWithinFullScale)
         highest = std::max(highest, std::abs(v));
     EXPECT_NEAR(highest, SoftKeyer::fullScale, 1e-3);
     EXPECT_TRUE(keyer.idle());
+}
+
+TEST_F(SoftKeyerTest, understandsEveryCommandTheTrainerComposes)
+{
+    keyer.feed(keyer::maximumLevelCommand(240) + keyer::minimumLevelCommand(12));
+    keyer.feed(keyer::messageCommand("CQ TEST K1ZZ", "600", "25", keyer::levelFromPercent(80)));
+    keyer.feed(keyer::callerCommand("K1ABC", "BOB", "123", 650, "30", "150") + keyer::callCommand());
+    keyer.feed(keyer::messageCommand("K1ABC 5NN, 001", "600", "25", 200));
+    keyer.feed(keyer::workedCallCommand("K1ABD") + keyer::nameRepeatCommand() + keyer::numberRepeatCommand() +
+               keyer::againCommand() + keyer::sCommand());
+    EXPECT_EQ(texts(), (std::vector<std::string>{"CQ TEST K1ZZ", "K1ABC", "K1ABC 5NN 001", "K1ABC BOB 123",
+                                                 "BOB BOB", "123 123", "123 123"}));
+    EXPECT_EQ(sounded[0].level, 204);
+    EXPECT_EQ(state.top(), 240);
+    EXPECT_EQ(state.bottom(), 12);
 }
 
 TEST_F(SoftKeyerTest, survivesAnyMixOfCommandsAndFields)
