@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     try {
         zpt::TfmMain fmMain;
         zpt::QtPrompts prompts(&fmMain);
-        zpt::QtDialogs dialogs(&fmMain);
+        zpt::QtDialogs dialogs(&fmMain, prompts);
         NoKeyer keyer;
         zpt::SystemClock clock;
         zpt::SleepWaiter waiter;

@@ -4,6 +4,10 @@
 #include <QFileDialog>
 #include <QUrl>
 
+#include "app/Prompts.h"
+#include "app/ui/AboutUnit.h"
+#include "settings/ui/ConfigSession.h"
+
 namespace zpt {
 namespace {
 
@@ -12,13 +16,31 @@ std::string toLocal(const QString& text) { return text.toLocal8Bit().toStdString
 
 } // namespace
 
+QtDialogs::QtDialogs(QWidget* parent, Prompts& prompts)
+    : parent_(parent),
+      prompts_(prompts),
+      fmConfigSession_(std::make_unique<TfmConfigSession>(prompts, parent)),
+      fmAbout_(std::make_unique<TfmAbout>(parent))
+{
+}
+
+QtDialogs::~QtDialogs() = default;
+
 bool QtDialogs::showConnect() { return false; }
 bool QtDialogs::showSetupUser() { return false; }
 std::optional<std::string> QtDialogs::showImportMembers(const std::string&) { return std::nullopt; }
-bool QtDialogs::showConfigSession() { return false; }
 bool QtDialogs::showSelectContest() { return false; }
 void QtDialogs::showArduinoTests() {}
-void QtDialogs::showAbout() {}
+
+std::optional<SessionConfig> QtDialogs::showConfigSession(const SessionConfigRequest& request)
+{
+    return fmConfigSession_->execute(request);
+}
+
+void QtDialogs::showAbout()
+{
+    fmAbout_->exec();
+}
 
 std::optional<std::string> QtDialogs::chooseSaveFile(const std::string& folder, const std::string& proposedName)
 {

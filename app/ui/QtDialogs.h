@@ -1,21 +1,28 @@
 #pragma once
 
+#include <memory>
+
 #include "app/Dialogs.h"
 
 class QWidget;
 
 namespace zpt {
 
-// The real modal windows. Each window is set once it exists; until then its
-// command does nothing.
+class Prompts;
+class TfmConfigSession;
+class TfmAbout;
+
+// The real modal windows, created once in their fixed order and kept for the run.
+// A window that is not built yet leaves its command without effect.
 class QtDialogs final : public Dialogs {
 public:
-    explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+    QtDialogs(QWidget* parent, Prompts& prompts);
+    ~QtDialogs() override;
 
     bool showConnect() override;
     bool showSetupUser() override;
     std::optional<std::string> showImportMembers(const std::string& defaultFolder) override;
-    bool showConfigSession() override;
+    std::optional<SessionConfig> showConfigSession(const SessionConfigRequest& request) override;
     bool showSelectContest() override;
     void showArduinoTests() override;
     void showAbout() override;
@@ -24,8 +31,16 @@ public:
     std::optional<std::string> chooseOpenFile(const std::string& folder) override;
     bool openDocument(const std::string& pathOrUrl) override;
 
+    TfmConfigSession& configSession() { return *fmConfigSession_; }
+    TfmAbout& about() { return *fmAbout_; }
+
 private:
     QWidget* parent_;
+    Prompts& prompts_;
+    // In the order of creation, after the main window: the port window, operator
+    // information, pool import, log viewer, then these, then QSO revision and contest.
+    std::unique_ptr<TfmConfigSession> fmConfigSession_;
+    std::unique_ptr<TfmAbout> fmAbout_;
 };
 
 } // namespace zpt
