@@ -1,12 +1,12 @@
 #include "engine/QsoFlow.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdint>
 
 #include "app/MainView.h"
 #include "app/Prompts.h"
 #include "engine/Clock.h"
+#include "engine/Finders.h"
 #include "engine/Random.h"
 #include "engine/Utility.h"
 #include "engine/Waiter.h"
@@ -174,7 +174,7 @@ bool QsoFlow::sendExchange()
         seams_.prompts.message("ERROR:Exchange message not defined -- use Setup | Operator Info");
         return false;
     }
-    const std::string worked = workedCallOf(seams_.view.entryText());
+    const std::string worked = callFinder(seams_.view.entryText(), width::call);
     if (worked.empty())
         return false;
     const std::string message = fillPreparedExchange(state_.profile, worked, width::keyerMessageLong, seams_.prompts);
@@ -199,7 +199,7 @@ void QsoFlow::exchangeWithWorkedCall(bool fromButton)
         seams_.view.focusEntry();
     seams_.waiter.wait(stepWait);
     const std::string entry = seams_.view.entryText();
-    const std::string worked = workedCallOf(entry);
+    const std::string worked = callFinder(entry, width::call);
     if (worked.empty())
         return;
     send(keyer::workedCallCommand(worked));
@@ -363,52 +363,11 @@ void QsoFlow::bonusTick()
     if (before > INT32_MIN)
         --state_.bonusCountdown;
     if (before == 1 && state_.bonusCountdown == 0)
-        state_.profile.prefilledName = prefilledNameOf(toUpperAscii(trimmed(seams_.view.entryText())));
+        state_.profile.prefilledName = nameFinder(toUpperAscii(trimmed(seams_.view.entryText())), width::name);
     if (state_.bonusCountdown < 0 && state_.prefillBonus)
         seams_.view.setBonusLight(true, false);
     if (!state_.prefillBonus)
         seams_.view.setBonusLight(false, false);
-}
-
-// Until the finders of judging are in place these take the first word that looks
-// like a call sign (letters and digits) or a name (letters only).
-std::string QsoFlow::workedCallOf(const std::string& entry)
-{
-    std::size_t pos = 0;
-    while (pos < entry.size()) {
-        while (pos < entry.size() && entry[pos] == ' ')
-            ++pos;
-        const std::size_t end = std::min(entry.find(' ', pos), entry.size());
-        const std::string word = entry.substr(pos, end - pos);
-        bool letter = false;
-        bool digit = false;
-        for (const char ch : word) {
-            letter = letter || std::isalpha(static_cast<unsigned char>(ch));
-            digit = digit || std::isdigit(static_cast<unsigned char>(ch));
-        }
-        if (letter && digit && word.size() >= 3)
-            return boundedCopy(toUpperAscii(word), width::call);
-        pos = end;
-    }
-    return {};
-}
-
-std::string QsoFlow::prefilledNameOf(const std::string& entry)
-{
-    std::size_t pos = 0;
-    while (pos < entry.size()) {
-        while (pos < entry.size() && entry[pos] == ' ')
-            ++pos;
-        const std::size_t end = std::min(entry.find(' ', pos), entry.size());
-        const std::string word = entry.substr(pos, end - pos);
-        bool letters = !word.empty();
-        for (const char ch : word)
-            letters = letters && std::isalpha(static_cast<unsigned char>(ch));
-        if (letters)
-            return boundedCopy(word, width::name);
-        pos = end;
-    }
-    return {};
 }
 
 } // namespace zpt

@@ -96,10 +96,6 @@ private:
     bool moreThanFiveSecondsLeft() const { return session_.secondsLeft() > 5; }
     void send(const std::string& command);
 
-    // Call points of the finders that judging owns.
-    static std::string workedCallOf(const std::string& entry);
-    static std::string prefilledNameOf(const std::string& entry);
-
     MainState& state_;
     QsoSeams seams_;
     SessionHooks& session_;

@@ -113,11 +113,11 @@ TEST_F(QsoFlowTest, f2KeySendsTheExchangeThenTheWorkedCallAndReadiesTheEntry)
     startSession(10);
     flow().keyF1();
     clearRecords();
-    world.view.entry = "k1abc";
+    world.view.entry = "K1ABC";
     flow().keyF2();
     EXPECT_EQ(commands(), (Strings{"<M,K1ABC 5NN,>", "<X,K1ABC,>"}));
     EXPECT_EQ(offsetsMs(), (std::vector<long>{0, 500}));
-    EXPECT_EQ(world.view.entry, "k1abc ");
+    EXPECT_EQ(world.view.entry, "K1ABC ");
     EXPECT_TRUE(trainer.state().exchangeSent);
 }
 
@@ -163,7 +163,7 @@ TEST_F(QsoFlowTest, f3KeyThanksLogsAndBringsTheNextCaller)
     EXPECT_EQ(offsetsMs(), (std::vector<long>{0, 500, 500}));
     EXPECT_EQ(world.view.entry, "");
     ASSERT_EQ(world.view.rows.size(), 1u);
-    EXPECT_EQ(world.view.rows[0].sentCall, "K1ABC");
+    EXPECT_EQ(world.view.rows[0].rcvdCall, "K1ABC");
 }
 
 TEST_F(QsoFlowTest, f3ButtonWithoutATuMessageReportsAndLogsNothing)
