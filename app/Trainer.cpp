@@ -8,6 +8,7 @@
 #include "app/DisplayMemory.h"
 #include "app/MainView.h"
 #include "app/Prompts.h"
+#include "engine/CallersToSend.h"
 #include "engine/Clock.h"
 #include "engine/TextFile.h"
 #include "engine/Utility.h"
@@ -395,18 +396,17 @@ void Trainer::closeSessionLog()
 
 void Trainer::loadOperator()
 {
-    loadOperatorProfile(state_.profile, paths_[PathEntry::UserRestart]);
+    loadOperatorAndCallers(state_, paths_);
 }
 
 void Trainer::buildCallersToSend()
 {
-    if (auto pool = seams_.dialogs.showImportMembers(paths_.programFolder()))
-        paths_.setCallerPool(*pool);
+    zpt::buildCallersToSend(state_, paths_, seams_.dialogs, seams_.prompts, seams_.random);
 }
 
 void Trainer::reverseCallerMessages()
 {
-    std::reverse(state_.callerMessages.begin(), state_.callerMessages.end());
+    zpt::reverseCallerMessages(state_);
 }
 
 void Trainer::viewCurrentLog() {}

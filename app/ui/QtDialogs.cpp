@@ -4,8 +4,9 @@
 #include <QFileDialog>
 #include <QUrl>
 
-#include "app/Prompts.h"
+#include "app/PathCatalogue.h"
 #include "app/ui/AboutUnit.h"
+#include "keyer/ui/ArduinoTests.h"
 #include "settings/ui/ConfigSession.h"
 
 namespace zpt {
@@ -16,30 +17,34 @@ std::string toLocal(const QString& text) { return text.toLocal8Bit().toStdString
 
 } // namespace
 
-QtDialogs::QtDialogs(QWidget* parent, Prompts& prompts)
-    : parent_(parent),
-      prompts_(prompts),
-      fmConfigSession_(std::make_unique<TfmConfigSession>(prompts, parent)),
-      fmAbout_(std::make_unique<TfmAbout>(parent))
+QtDialogs::QtDialogs(QWidget* parent, DialogSeams seams) : parent_(parent), seams_(std::move(seams))
 {
+    fmConfigSession_ = std::make_unique<TfmConfigSession>(seams_.prompts, parent_);
+    fmArduinoTests_ = std::make_unique<TfmArduinoTests>(seams_.keyer, seams_.waiter, seams_.prompts, parent_);
+    fmAbout_ = std::make_unique<TfmAbout>(parent_);
 }
 
+// The windows go before their parent, each leaving it as it is deleted.
 QtDialogs::~QtDialogs() = default;
 
 bool QtDialogs::showConnect() { return false; }
 bool QtDialogs::showSetupUser() { return false; }
 std::optional<std::string> QtDialogs::showImportMembers(const std::string&) { return std::nullopt; }
 bool QtDialogs::showSelectContest() { return false; }
-void QtDialogs::showArduinoTests() {}
+void QtDialogs::showArduinoTests()
+{
+    fmArduinoTests_->setSettingsPath(seams_.programFolder + "/" +
+                                     PathCatalogue::relativeName(PathEntry::ArduinoTestRestart));
+    fmArduinoTests_->exec();
+}
+void QtDialogs::showAbout()
+{
+    fmAbout_->exec();
+}
 
 std::optional<SessionConfig> QtDialogs::showConfigSession(const SessionConfigRequest& request)
 {
     return fmConfigSession_->execute(request);
-}
-
-void QtDialogs::showAbout()
-{
-    fmAbout_->exec();
 }
 
 std::optional<std::string> QtDialogs::chooseSaveFile(const std::string& folder, const std::string& proposedName)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/Dialogs.h"
 
@@ -9,15 +10,28 @@ class QWidget;
 namespace zpt {
 
 class Prompts;
+class KeyerLink;
+class Waiter;
 class TfmConfigSession;
+class TfmArduinoTests;
 class TfmAbout;
 
-// The real modal windows, created once in their fixed order and kept for the run.
-// A window that is not built yet leaves its command without effect.
+// What the dialog windows reach outside themselves.
+struct DialogSeams {
+    Prompts& prompts;
+    KeyerLink& keyer;
+    Waiter& waiter;
+    std::string programFolder;
+};
+
+// The real modal windows, created once here in the program's fixed order and
+// kept for the whole run. A window not built yet makes its command do nothing.
 class QtDialogs final : public Dialogs {
 public:
-    QtDialogs(QWidget* parent, Prompts& prompts);
+    QtDialogs(QWidget* parent, DialogSeams seams);
     ~QtDialogs() override;
+    QtDialogs(const QtDialogs&) = delete;
+    QtDialogs& operator=(const QtDialogs&) = delete;
 
     bool showConnect() override;
     bool showSetupUser() override;
@@ -36,10 +50,11 @@ public:
 
 private:
     QWidget* parent_;
-    Prompts& prompts_;
-    // In the order of creation, after the main window: the port window, operator
-    // information, pool import, log viewer, then these, then QSO revision and contest.
+    DialogSeams seams_;
+    // In the order of creation: the port window, operator information, pool import
+    // and log viewer come before these, QSO revision and contest selection after.
     std::unique_ptr<TfmConfigSession> fmConfigSession_;
+    std::unique_ptr<TfmArduinoTests> fmArduinoTests_;
     std::unique_ptr<TfmAbout> fmAbout_;
 };
 
