@@ -77,11 +77,11 @@ int startupChild(int argc, char** argv)
     {
         zpt::TfmMain fmMain;
         zpt::QtPrompts prompts(&fmMain);
-        zpt::QtDialogs dialogs(&fmMain, prompts);
         NoKeyer keyer;
         zpt::SystemClock clock;
         zpt::SleepWaiter waiter;
         zpt::MersenneRandom random;
+        zpt::QtDialogs dialogs(&fmMain, zpt::DialogSeams{prompts, keyer, waiter, folder});
         zpt::Trainer trainer(folder, zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, waiter, random});
         fmMain.attach(trainer);
         fmMain.show();

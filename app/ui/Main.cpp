@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -82,7 +81,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent)
     setWindowTitle("ZPT Simulator");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    QFont sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont sans = font();
     sans.setPointSize(8);
     setFont(sans);
 
@@ -96,8 +95,17 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent)
     column->addWidget(gbEntry);
     column->addWidget(gbControl);
     setCentralWidget(central);
-    // Group captions are bold, their contents in the window's font.
-    setStyleSheet("QGroupBox { font-weight: bold; }");
+    // Group captions are bold, their contents in the window's font unless they ask for more.
+    QFont normal = sans;
+    normal.setWeight(QFont::Normal);
+    QFont bold = sans;
+    bold.setBold(true);
+    for (QGroupBox* group : {static_cast<QGroupBox*>(lvLog->parentWidget()), gbEntry, gbControl}) {
+        for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->testAttribute(Qt::WA_SetFont))
+                child->setFont(normal);
+        group->setFont(bold);
+    }
     buildMenu();
 
     tmSession = new QTimer(this);
@@ -179,7 +187,9 @@ void TfmMain::buildEntryGroup(QWidget* parent)
     auto* rule = new QFrame(gbEntry);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Plain);
-    rule->setStyleSheet("color: black;");
+    QPalette ink = rule->palette();
+    ink.setColor(QPalette::WindowText, Qt::black);
+    rule->setPalette(ink);
     box->addWidget(rule);
     auto* instruction = new QLabel(
         "Type Recieved Call, and Exchange, (any order) separated by spaces and press F3 or Enter key.", gbEntry);

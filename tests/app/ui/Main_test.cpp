@@ -61,6 +61,18 @@ TEST_F(MainWindow, opensIdleWithOnlyStartAndTheEntryAvailable)
     EXPECT_EQ(fmMain.lvLog->columnCount(), 8);
 }
 
+TEST_F(MainWindow, groupCaptionsAreBoldAndTheEntryIsLargeBoldCondensed)
+{
+    EXPECT_TRUE(fmMain.gbEntry->font().bold());
+    EXPECT_FALSE(fmMain.lvLog->font().bold());
+    EXPECT_FALSE(fmMain.bnStart->font().bold());
+    EXPECT_TRUE(fmMain.bnCallCQ->font().bold());
+    EXPECT_TRUE(fmMain.ebEntry->font().bold());
+    EXPECT_EQ(fmMain.ebEntry->font().pixelSize(), 27);
+    EXPECT_EQ(fmMain.ebEntry->font().stretch(), QFont::Condensed);
+    EXPECT_EQ(fmMain.font().pointSize(), 8);
+}
+
 TEST_F(MainWindow, showsTheContestInTitleF6AndColumnsOnActivation)
 {
     trainer.state().contestName = "ARRL DX CW";
