@@ -14,6 +14,7 @@
 #include "engine/Utility.h"
 #include "keyer/KeyerLink.h"
 #include "settings/SessionConfig.h"
+#include "keyer/PortSettings.h"
 
 namespace zpt {
 namespace {
@@ -372,7 +373,9 @@ std::string Trainer::readStoredContestName()
 
 StartupAnswers Trainer::askStartupQuestions()
 {
-    return StartupAnswers{};
+    StartupAnswers answers;
+    answers.reconnectPort = askReconnect(paths_[PathEntry::CommRestart], seams_.prompts);
+    return answers;
 }
 
 void Trainer::storeContestName() {}

@@ -7,6 +7,7 @@
 #include "app/PathCatalogue.h"
 #include "app/ui/AboutUnit.h"
 #include "keyer/ui/ArduinoTests.h"
+#include "keyer/ui/Connect.h"
 #include "settings/ui/ConfigSession.h"
 
 namespace zpt {
@@ -19,6 +20,8 @@ std::string toLocal(const QString& text) { return text.toLocal8Bit().toStdString
 
 QtDialogs::QtDialogs(QWidget* parent, DialogSeams seams) : parent_(parent), seams_(std::move(seams))
 {
+    if (seams_.connection)
+        fmConnect_ = std::make_unique<TfmConnect>(*seams_.connection, parent_);
     fmConfigSession_ = std::make_unique<TfmConfigSession>(seams_.prompts, parent_);
     fmArduinoTests_ = std::make_unique<TfmArduinoTests>(seams_.keyer, seams_.waiter, seams_.prompts, parent_);
     fmAbout_ = std::make_unique<TfmAbout>(parent_);
@@ -27,7 +30,7 @@ QtDialogs::QtDialogs(QWidget* parent, DialogSeams seams) : parent_(parent), seam
 // The windows go before their parent, each leaving it as it is deleted.
 QtDialogs::~QtDialogs() = default;
 
-bool QtDialogs::showConnect() { return false; }
+bool QtDialogs::showConnect() { return fmConnect_ ? fmConnect_->showModal() : false; }
 bool QtDialogs::showSetupUser() { return false; }
 std::optional<std::string> QtDialogs::showImportMembers(const std::string&) { return std::nullopt; }
 bool QtDialogs::showSelectContest() { return false; }

@@ -15,6 +15,8 @@ class Waiter;
 class TfmConfigSession;
 class TfmArduinoTests;
 class TfmAbout;
+class PortConnection;
+class TfmConnect;
 
 // What the dialog windows reach outside themselves.
 struct DialogSeams {
@@ -22,6 +24,7 @@ struct DialogSeams {
     KeyerLink& keyer;
     Waiter& waiter;
     std::string programFolder;
+    PortConnection* connection = nullptr;   // behind the port dialog
 };
 
 // The real modal windows, created once here in the program's fixed order and
@@ -51,8 +54,9 @@ public:
 private:
     QWidget* parent_;
     DialogSeams seams_;
-    // In the order of creation: the port window, operator information, pool import
-    // and log viewer come before these, QSO revision and contest selection after.
+    // In the order of creation: the port window, operator information, pool import,
+    // log viewer, session configuration, keyer tests, about box, QSO revision, contest.
+    std::unique_ptr<TfmConnect> fmConnect_;
     std::unique_ptr<TfmConfigSession> fmConfigSession_;
     std::unique_ptr<TfmArduinoTests> fmArduinoTests_;
     std::unique_ptr<TfmAbout> fmAbout_;
