@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -37,6 +38,8 @@
 #include "engine/Random.h"
 #include "engine/Waiter.h"
 #include "keyer/KeyerLink.h"
+#include "keyer/PortConnection.h"
+#include "keyer/ui/Connect.h"
 #include "tests/fakes/FakeSeams.h"
 
 extern char** environ;
@@ -56,11 +59,6 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-class NoKeyer final : public zpt::KeyerLink {
-public:
-    void sendToKeyer(const std::string&) override {}
-};
-
 std::string temporaryFolder()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "zpt-bench-XXXXXX").string();
@@ -77,11 +75,15 @@ int startupChild(int argc, char** argv)
     {
         zpt::TfmMain fmMain;
         zpt::QtPrompts prompts(&fmMain);
-        NoKeyer keyer;
+        zpt::PortConnection keyer(zpt::PortConnectionSetup{
+            prompts, folder + "/" + zpt::PathCatalogue::relativeName(zpt::PathEntry::CommRestart),
+            zpt::PortSources{"/dev", "/sys/class/tty", folder + "/" + zpt::extraPortsFileName},
+            {}, zpt::uiThreadPost(&app)});
         zpt::SystemClock clock;
         zpt::SleepWaiter waiter;
+        zpt::QtDialogs dialogs(&fmMain, zpt::DialogSeams{prompts, keyer, waiter, folder, &keyer});
+        keyer.setDialogs(&dialogs);
         zpt::MersenneRandom random;
-        zpt::QtDialogs dialogs(&fmMain, zpt::DialogSeams{prompts, keyer, waiter, folder});
         zpt::Trainer trainer(folder, zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, waiter, random});
         fmMain.attach(trainer);
         fmMain.show();
@@ -166,22 +168,32 @@ void measureStartup(const std::string& self)
                 mr, br, mr / br);
 }
 
-// The far end of a serial line: a pseudo-terminal whose other side records when bytes arrive.
-class PtyKeyer final : public zpt::KeyerLink {
+// The far end of a serial line: the program opens the other side of this
+// pseudo-terminal as its keyer port; here the arrival time of each command is noted.
+class FarEnd {
 public:
-    PtyKeyer()
+    FarEnd()
     {
-        if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0)
+        int slave = -1;
+        if (::openpty(&master_, &slave, nullptr, nullptr, nullptr) != 0)
             std::exit(2);
         termios raw {};
-        ::tcgetattr(slave_, &raw);
+        ::tcgetattr(master_, &raw);
         ::cfmakeraw(&raw);
-        ::tcsetattr(slave_, TCSANOW, &raw);
+        ::tcsetattr(master_, TCSANOW, &raw);
+        devicePath_ = ::ttyname(slave);
+        ::close(slave);
         reader_ = std::thread([this] {
             char buffer[4096];
             for (;;) {
                 const ssize_t n = ::read(master_, buffer, sizeof buffer);
-                if (n <= 0)
+                if (n < 0 && errno == EIO) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1)); // nobody has the line open
+                    if (stop_)
+                        return;
+                    continue;
+                }
+                if (n <= 0 || stop_)
                     return;
                 const long long at = monotonicNs();
                 std::lock_guard lock(mutex_);
@@ -191,16 +203,13 @@ public:
             }
         });
     }
-    ~PtyKeyer() override
+    ~FarEnd()
     {
-        ::close(slave_);
+        stop_ = true;
         ::close(master_);
         reader_.join();
     }
-    void sendToKeyer(const std::string& command) override
-    {
-        (void)!::write(slave_, command.data(), command.size());
-    }
+    const std::string& devicePath() const { return devicePath_; }
     std::vector<long long> arrivals()
     {
         std::lock_guard lock(mutex_);
@@ -214,7 +223,8 @@ public:
 
 private:
     int master_ = -1;
-    int slave_ = -1;
+    std::string devicePath_;
+    std::atomic<bool> stop_{false};
     std::thread reader_;
     std::mutex mutex_;
     std::vector<long long> arrivals_;
@@ -235,7 +245,7 @@ private:
     zpt::SleepWaiter inner_;
 };
 
-void settle(PtyKeyer& keyer, std::size_t commands)
+void settle(FarEnd& keyer, std::size_t commands)
 {
     for (int i = 0; i < 200 && keyer.arrivals().size() < commands; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -246,14 +256,25 @@ void measureKeysAndIdle(int argc, char** argv)
     QApplication app(argc, argv);
     const std::string folder = temporaryFolder();
     {
+        FarEnd line;
         zpt::TfmMain fmMain;
         zpt::test::FakePrompts prompts;
         zpt::test::FakeDialogs dialogs;
-        PtyKeyer keyer;
+        zpt::PortConnection port(zpt::PortConnectionSetup{
+            prompts, folder + "/" + zpt::PathCatalogue::relativeName(zpt::PathEntry::CommRestart),
+            zpt::PortSources{"/dev", "/sys/class/tty", folder + "/" + zpt::extraPortsFileName},
+            {}, zpt::uiThreadPost(&app)});
+        zpt::PortChoice choice = zpt::keyerLineChoice();
+        choice.portName = line.devicePath();
+        port.connect(choice);
+        if (!port.portConnected()) {
+            std::printf("the keyer port %s could not be opened\n", line.devicePath().c_str());
+            std::exit(2);
+        }
         zpt::SystemClock clock;
         TimedWaiter waiter;
         zpt::MersenneRandom random;
-        zpt::Trainer trainer(folder, zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, waiter, random});
+        zpt::Trainer trainer(folder, zpt::TrainerSeams{fmMain, prompts, dialogs, port, clock, waiter, random});
         fmMain.attach(trainer);
         zpt::OperatorProfile& p = trainer.state().profile;
         p.preparedQrl = "<M,QRL?,600,25,200,>";
@@ -264,15 +285,15 @@ void measureKeysAndIdle(int argc, char** argv)
         if (!QTest::qWaitForWindowExposed(&fmMain))
             std::exit(2);
         trainer.startSession(); // open-ended: runs until stopped
-        settle(keyer, 1);
+        settle(line, 1);
 
         std::vector<double> pressToByte, waitError750, waitError500;
         for (int i = 0; i < 20; ++i) {
-            keyer.clear();
+            line.clear();
             const long long pressed = monotonicNs();
             QTest::keyClick(fmMain.ebEntry, Qt::Key_F5);
-            settle(keyer, 2);
-            const auto a = keyer.arrivals();
+            settle(line, 2);
+            const auto a = line.arrivals();
             if (a.size() < 2)
                 continue;
             pressToByte.push_back(static_cast<double>(a[0] - pressed) / 1e6);
@@ -281,11 +302,11 @@ void measureKeysAndIdle(int argc, char** argv)
         for (int i = 0; i < 10; ++i) {
             fmMain.ebEntry->setText("K1ABC");
             trainer.state().exchangeSent = false;
-            keyer.clear();
+            line.clear();
             const long long pressed = monotonicNs();
             QTest::keyClick(fmMain.ebEntry, Qt::Key_Return);
-            settle(keyer, 2);
-            const auto a = keyer.arrivals();
+            settle(line, 2);
+            const auto a = line.arrivals();
             if (a.size() < 2)
                 continue;
             pressToByte.push_back(static_cast<double>(a[0] - pressed) / 1e6);
@@ -315,7 +336,7 @@ void measureKeysAndIdle(int argc, char** argv)
             return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1'000'000.0 + r.ru_utime.tv_usec + r.ru_stime.tv_usec;
         };
         const double share = (cpuUs(after) - cpuUs(before)) / (static_cast<double>(to - from) / 1000.0) * 100.0;
-        std::printf("running session, port open, nothing happening, 20 s: %.3f %% of one core (clock shows %s)\n",
+        std::printf("running session, port open with its reader thread, nothing happening, 20 s: %.3f %% of one core (clock shows %s)\n",
                     share, fmMain.ebRemainingTime->text().toStdString().c_str());
         trainer.stopSession();
     }
