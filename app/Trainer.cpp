@@ -13,8 +13,8 @@
 #include "engine/TextFile.h"
 #include "engine/Utility.h"
 #include "keyer/KeyerLink.h"
-#include "settings/SessionConfig.h"
 #include "keyer/PortSettings.h"
+#include "settings/SessionConfig.h"
 
 namespace zpt {
 namespace {
