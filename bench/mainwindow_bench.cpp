@@ -40,6 +40,10 @@
 #include "keyer/KeyerLink.h"
 #include "keyer/PortConnection.h"
 #include "keyer/ui/Connect.h"
+#include "softkeyer/AudioOutput.h"
+#include "softkeyer/KeyerState.h"
+#include "softkeyer/SoftKeyer.h"
+#include "softkeyer/SoftKeyerPort.h"
 #include "tests/fakes/FakeSeams.h"
 
 extern char** environ;
@@ -75,10 +79,15 @@ int startupChild(int argc, char** argv)
     {
         zpt::TfmMain fmMain;
         zpt::QtPrompts prompts(&fmMain);
+        zpt::softkeyer::KeyerState softKeyerState(folder + "/" + zpt::softkeyer::KeyerState::fileName);
+        zpt::MersenneRandom softKeyerRandom;
+        zpt::softkeyer::SoftKeyer softKeyer(softKeyerState, softKeyerRandom);
+        zpt::softkeyer::SoundOutputs soundCard([&prompts](const std::string& text) { prompts.message(text); });
+        zpt::softkeyer::SoftKeyerPort softKeyerPort(softKeyer, [&soundCard] { return soundCard(); });
         zpt::PortConnection keyer(zpt::PortConnectionSetup{
             prompts, folder + "/" + zpt::PathCatalogue::relativeName(zpt::PathEntry::CommRestart),
             zpt::PortSources{"/dev", "/sys/class/tty", folder + "/" + zpt::extraPortsFileName},
-            {}, zpt::uiThreadPost(&app)});
+            {&softKeyerPort}, zpt::uiThreadPost(&app)});
         zpt::SystemClock clock;
         zpt::SleepWaiter waiter;
         zpt::QtDialogs dialogs(&fmMain, zpt::DialogSeams{prompts, keyer, waiter, folder, &keyer});
