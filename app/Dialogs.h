@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/SessionConfig.h"
+
 namespace zpt {
 
 // The modal windows as the core sees them: each is shown, and its result returned.
@@ -17,8 +19,8 @@ public:
     virtual bool showSetupUser() = 0;
     // Caller pool import; the destination pool file when "Use as Callers" was pressed.
     virtual std::optional<std::string> showImportMembers(const std::string& defaultFolder) = 0;
-    // Session configuration; true when applied.
-    virtual bool showConfigSession() = 0;
+    // Session configuration; the applied choices, none when cancelled.
+    virtual std::optional<SessionConfig> showConfigSession(const SessionConfigRequest& request) = 0;
     // Contest selection; true when applied.
     virtual bool showSelectContest() = 0;
     virtual void showArduinoTests() = 0;

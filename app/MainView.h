@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 
 namespace zpt {
@@ -22,10 +24,31 @@ struct ControlStates {
     bool pause = false;
     bool resume = false;
     bool stop = false;
-    bool functionKeys = false;   // the nine F-key buttons
+    bool entryGroup = true;      // the QSO Entry group with the entry field
+    bool functionKeys = false;   // the F1, F2, F3, F5, F6, F7 and F8 buttons
+    bool editLog = false;        // the F12 - Edit Log button
+
+    bool operator==(const ControlStates&) const = default;
 };
 
 enum class TimeBoxColour { Normal, Running, Paused, Warning, Ended };
+
+inline constexpr int logColumnCount = 8;
+
+// The captions that follow the contest.
+struct ContestCaptions {
+    std::string windowTitle;
+    std::string f6Button;
+    std::array<std::string, logColumnCount> columns;
+};
+
+// The window's outer size and the list's column widths; a value that is not
+// known is left as the window has it.
+struct WindowLayout {
+    std::optional<int> height;
+    std::optional<int> width;
+    std::array<std::optional<int>, logColumnCount> columns;
+};
 
 // What the main window shows; the core drives it, the window only displays.
 class MainView {
@@ -33,17 +56,31 @@ public:
     virtual ~MainView() = default;
 
     virtual std::string entryText() const = 0;
+    // Sets the entry text with the caret at its end.
     virtual void setEntryText(const std::string& text) = 0;
     virtual void focusEntry() = 0;
 
     virtual void setControls(const ControlStates& states) = 0;
     virtual void setRemainingTime(const std::string& text, TimeBoxColour colour) = 0;
+    // Only the colour, leaving the text as it was.
+    virtual void setRemainingColour(TimeBoxColour colour) = 0;
+    // The caption of the label above the remaining-time box.
+    virtual void setRemainingLabel(const std::string& text) = 0;
 
     virtual void addLoggedQso(const LoggedQsoRow& row) = 0;
     virtual void clearLoggedQsos() = 0;
 
     // The bonus light: hidden, or shown green (window open) / red (closed).
     virtual void setBonusLight(bool visible, bool open) = 0;
+
+    // The once-a-second timers of the window: the session clock and the bonus window.
+    virtual void setSessionTimer(bool running) = 0;
+    virtual void setBonusTimer(bool running) = 0;
+
+    virtual void setCaptions(const ContestCaptions& captions) = 0;
+
+    virtual WindowLayout windowLayout() const = 0;
+    virtual void applyWindowLayout(const WindowLayout& layout) = 0;
 };
 
 } // namespace zpt

@@ -1,12 +1,37 @@
 #include "app/Trainer.h"
 
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+#include "app/Dialogs.h"
+#include "app/DisplayMemory.h"
+#include "app/MainView.h"
+#include "app/Prompts.h"
+#include "engine/CallersToSend.h"
+#include "engine/Clock.h"
 #include "engine/TextFile.h"
+#include "engine/Utility.h"
+#include "keyer/KeyerLink.h"
 #include "keyer/PortSettings.h"
+#include "settings/SessionConfig.h"
 
 namespace zpt {
+namespace {
+
+bool blankOrControlOnly(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](char ch) { return ch == ' ' || std::iscntrl(static_cast<unsigned char>(ch)); });
+}
+
+} // namespace
 
 Trainer::Trainer(const std::string& programFolder, TrainerSeams seams)
-    : seams_(seams), paths_(programFolder)
+    : seams_(seams),
+      paths_(programFolder),
+      flow_(state_, QsoSeams{seams.view, seams.prompts, seams.keyer, seams.clock, seams.waiter, seams.random},
+            *this)
 {
 }
 
@@ -22,7 +47,7 @@ void Trainer::formCreate()
     state_.randomCallers = false;
     state_.prefillBonus = false;
 
-    state_.contestName = vexilContestName;
+    state_.contestName = readStoredContestName();
     state_.contest = contestFromName(state_.contestName);
 
     const std::string& callers = paths_[PathEntry::CallersToSendRestart];
@@ -30,8 +55,365 @@ void Trainer::formCreate()
         state_.callersToSend = readLines(callers);
 
     state_.exchangeSent = false;
-    state_.startup = StartupAnswers{};
-    state_.startup.reconnectPort = askReconnect(paths_[PathEntry::CommRestart], seams_.prompts);
+    state_.startup = askStartupQuestions();
+
+    enterPhase(SessionPhase::Idle);
+    seams_.view.setBonusLight(false, false);
 }
+
+void Trainer::formActivate()
+{
+    applyContestToWindow();
+    // Restored once: later activations (every closed dialog) keep what the user resized.
+    if (!layoutRestored_) {
+        layoutRestored_ = true;
+        restoreWindowLayout();
+    }
+}
+
+bool Trainer::formCloseQuery()
+{
+    return confirmClosing();
+}
+
+void Trainer::formClose()
+{
+    storeWindowLayout();
+    storeContestName();
+}
+
+void Trainer::applyContestToWindow()
+{
+    const std::string built = formatDateTime("dd-mmm-yy hh:nn]", fileDate(executablePath()));
+    state_.contest = contestFromName(state_.contestName);
+    const bool arrl = state_.contest == Contest::ArrlDxCw;
+    ContestCaptions captions;
+    captions.windowTitle = "Vexil-Simulator de QX0Z: " + state_.contestName + " [Built: " + built;
+    captions.f6Button = arrl ? "F6 - RST?" : "F6 - NAME?";
+    captions.columns = {"Date",
+                        "UTC",
+                        "Sent Call",
+                        arrl ? "Sent RST" : "Sent Name",
+                        arrl ? "Sent S/P" : "Sent NR",
+                        "Rcvd Call",
+                        arrl ? "Rcvd RST" : "Rcvd Name",
+                        arrl ? "Rcvd PWR" : "Rcvd NR"};
+    seams_.view.setCaptions(captions);
+}
+
+void Trainer::restoreWindowLayout()
+{
+    if (auto layout = readWindowLayout(paths_[PathEntry::MainDisplayRestart]))
+        seams_.view.applyWindowLayout(*layout);
+}
+
+void Trainer::storeWindowLayout()
+{
+    writeWindowLayout(paths_[PathEntry::MainDisplayRestart], seams_.view.windowLayout());
+}
+
+std::string Trainer::utcTime() const
+{
+    return formatDateTime("yyyy-mm-dd hhnn", utcTimestamp(seams_.clock));
+}
+
+void Trainer::enterPhase(SessionPhase phase)
+{
+    phase_ = phase;
+    seams_.view.setControls(controlsFor(phase));
+    seams_.view.setRemainingColour(timeBoxColourFor(phase));
+}
+
+void Trainer::setSessionTimer(bool on)
+{
+    sessionTimerOn_ = on;
+    seams_.view.setSessionTimer(on);
+}
+
+std::int32_t Trainer::secondsLeft() const
+{
+    // A running open-ended session has no end to come near: callers keep coming until Stop.
+    return state_.openEnded && sessionTimerOn_ ? INT32_MAX : state_.remainingSeconds;
+}
+
+void Trainer::startSession()
+{
+    if (!controlsFor(phase_).start)
+        return;
+    prepareSession();
+    if (state_.unsavedQsos && !state_.logSaved && offerToSaveLog())
+        saveSessionLog();
+    seams_.view.clearLoggedQsos();
+    if (state_.randomCallers)
+        reverseCallerMessages();
+    seams_.keyer.sendToKeyer(state_.profile.preparedQrl);
+
+    setSessionTimer(true);
+    state_.ended = false;
+    enterPhase(SessionPhase::Started);
+    state_.logSaved = false;
+    state_.paused = false;
+
+    const std::string time = utcTime();
+    seams_.view.focusEntry();
+    seams_.view.setEntryText("");
+    state_.sessionLog.clear();
+    state_.remainingSeconds = static_cast<std::int32_t>(state_.sessionMinutes * 60u);
+    state_.sessionExtended = false;
+    elapsedSeconds_ = 0;
+    state_.sessionLog.push_back(sessionStartLine(state_.openEnded, state_.sessionMinutes, time, state_.contestName));
+    state_.sessionLog.push_back(logHeaderLine(state_.contest));
+    state_.counters = SessionCounters{};
+
+    // A contest was applied and no pool for it has been taken into use since.
+    if (state_.contestChanged) {
+        state_.startup.keepPool = false;
+        buildCallersToSend();
+    }
+}
+
+void Trainer::prepareSession()
+{
+    StartupAnswers& answers = state_.startup;
+    if (answers.reconnectPort) {
+        answers.reconnectPort = false;
+        connectPort();
+    }
+    if (answers.keepContest) {
+        answers.keepContest = false;
+        applyContestToWindow();
+    } else {
+        changeContest();
+    }
+    if (answers.keepOperator) {
+        answers.keepOperator = false;
+        loadOperator();
+    } else {
+        operatorInfo();
+    }
+    if (answers.keepSession) {
+        answers.keepSession = false;
+        loadSessionSettings();
+    } else {
+        configureSession();
+    }
+    // A user who chose at start-up to keep the stored pool is not shown the import
+    // window at the first start; every later start offers it.
+    const bool keepPool = answers.keepPool;
+    answers.keepPool = false;
+    answers.keepContest = true;
+    if (!keepPool)
+        buildCallersToSend();
+}
+
+void Trainer::pauseSession()
+{
+    if (!controlsFor(phase_).pause)
+        return;
+    setSessionTimer(false);
+    enterPhase(SessionPhase::Paused);
+    state_.paused = true;
+    state_.sessionLog.push_back("Session paused at: " + utcTime());
+}
+
+void Trainer::resumeSession()
+{
+    if (!controlsFor(phase_).resume)
+        return;
+    setSessionTimer(true);
+    enterPhase(SessionPhase::Resumed);
+    state_.paused = false;
+    state_.sessionLog.push_back("Session resumed at: " + utcTime());
+}
+
+void Trainer::stopSession()
+{
+    if (!controlsFor(phase_).stop)
+        return;
+    setSessionTimer(false);
+    enterPhase(SessionPhase::Stopped);
+    closeSessionLog();
+}
+
+void Trainer::endSession()
+{
+    setSessionTimer(false);
+    state_.ended = true;
+    enterPhase(SessionPhase::Over);
+    seams_.view.setEntryText("The session is over");
+    closeSessionLog();
+}
+
+void Trainer::sessionTick()
+{
+    if (!sessionTimerOn_)
+        return;
+    ++elapsedSeconds_;
+    if (state_.openEnded) {
+        seams_.view.setRemainingTime(elapsedTimeText(elapsedSeconds_), timeBoxColourFor(phase_));
+        return;
+    }
+    --state_.remainingSeconds;
+    state_.remainingTime = static_cast<double>(state_.remainingSeconds) / 86400.0;
+    seams_.view.setRemainingTime(remainingTimeText(state_.remainingSeconds), timeBoxColourFor(phase_));
+    if (state_.remainingSeconds == 1 && state_.allowCompletion && !blankOrControlOnly(seams_.view.entryText())) {
+        state_.remainingSeconds += 30;
+        state_.sessionExtended = true;
+    }
+    // A timed session that had no time left to begin with ends too, not only one that reaches 0.
+    if (state_.remainingSeconds <= 0)
+        endSession();
+}
+
+void Trainer::qsoJudged(const JudgedQso& qso)
+{
+    seams_.view.addLoggedQso(qso.row);
+    if (state_.sessionExtended && sessionTimerOn_) {
+        state_.remainingSeconds = 0;
+        endSession();
+    }
+}
+
+void Trainer::changeContest()
+{
+    seams_.dialogs.showSelectContest();
+    applyContestToWindow();
+}
+
+void Trainer::buildNewSetOfCallers()
+{
+    state_.startup.keepPool = false;
+    buildCallersToSend();
+}
+
+void Trainer::saveCurrentSessionLog()
+{
+    saveSessionLog();
+}
+
+void Trainer::connectPort()
+{
+    seams_.dialogs.showConnect();
+}
+
+void Trainer::operatorInfo()
+{
+    if (seams_.dialogs.showSetupUser() && fileExists(paths_[PathEntry::UserRestart]))
+        loadOperator();
+}
+
+void Trainer::configureSession()
+{
+    SessionConfigRequest request;
+    request.settingsPath = paths_[PathEntry::ConfigRestart];
+    request.openEnded = state_.openEnded;
+    request.randomCallers = state_.randomCallers;
+    request.contest = state_.contest;
+    const auto applied = seams_.dialogs.showConfigSession(request);
+    state_.startup.keepSession = false;
+    if (applied)
+        takeOverSessionConfig(*applied);
+}
+
+void Trainer::loadSessionSettings()
+{
+    if (auto config = readSessionConfig(paths_[PathEntry::ConfigRestart]))
+        takeOverSessionConfig(*config);
+}
+
+void Trainer::takeOverSessionConfig(const SessionConfig& config)
+{
+    seams_.view.setRemainingLabel(zpt::takeOverSessionConfig(config, state_));
+    if (state_.prefillBonus)
+        seams_.view.setBonusTimer(true);
+}
+
+void Trainer::testArduino()
+{
+    seams_.dialogs.showArduinoTests();
+}
+
+void Trainer::openHelp(HelpCommand command)
+{
+    std::string target;
+    switch (command) {
+    case HelpCommand::ConstructionNotes: target = paths_[PathEntry::BuildNotes]; break;
+    case HelpCommand::UserNotes: target = paths_[PathEntry::UserNotes]; break;
+    case HelpCommand::PotentiometerData: target = paths_[PathEntry::PotentiometerDataSheet]; break;
+    case HelpCommand::AmplifierData: target = paths_[PathEntry::AmplifierDataSheet]; break;
+    // The club has no web site: its pages are the documents that come with the program.
+    case HelpCommand::CheckForUpdates:
+    case HelpCommand::AboutVexil: target = paths_.programFolder() + "/README.md"; break;
+    case HelpCommand::AboutZpt: target = paths_[PathEntry::UserNotes]; break;
+    case HelpCommand::AboutArrlDxCw: target = arrlDxContestPage; break;
+    }
+    const bool web = target.rfind("https://", 0) == 0;
+    if (!web && !fileExists(target)) {
+        const auto slash = target.find_last_of('/');
+        seams_.prompts.message("ERROR: The document " + target.substr(slash + 1) + " was not found. Put it in " +
+                               target.substr(0, slash) + " and choose the command again.");
+        return;
+    }
+    if (!seams_.dialogs.openDocument(target))
+        seams_.prompts.message("ERROR: " + target + " could not be opened: no program to show it is set up.");
+}
+
+void Trainer::about()
+{
+    seams_.dialogs.showAbout();
+}
+
+// The operations below stand where the work of other windows and files joins the
+// session: the stored contest, the start-up questions, the log, the operator and the pool.
+
+std::string Trainer::readStoredContestName()
+{
+    return vexilContestName;
+}
+
+StartupAnswers Trainer::askStartupQuestions()
+{
+    StartupAnswers answers;
+    answers.reconnectPort = askReconnect(paths_[PathEntry::CommRestart], seams_.prompts);
+    return answers;
+}
+
+void Trainer::storeContestName() {}
+
+bool Trainer::confirmClosing()
+{
+    return true;
+}
+
+bool Trainer::offerToSaveLog()
+{
+    return seams_.prompts.question("Warning", "Do you want to save the current log?", NoticeIcon::Warning);
+}
+
+void Trainer::saveSessionLog() {}
+
+void Trainer::closeSessionLog()
+{
+    state_.sessionLog.push_back("Session stopped at: " + utcTime());
+}
+
+void Trainer::loadOperator()
+{
+    loadOperatorAndCallers(state_, paths_);
+}
+
+void Trainer::buildCallersToSend()
+{
+    zpt::buildCallersToSend(state_, paths_, seams_.dialogs, seams_.prompts, seams_.random);
+}
+
+void Trainer::reverseCallerMessages()
+{
+    zpt::reverseCallerMessages(state_);
+}
+
+void Trainer::viewCurrentLog() {}
+void Trainer::viewPreviousLog() {}
+void Trainer::selectLastQso() {}
 
 } // namespace zpt

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "app/MainState.h"
 #include "app/PathCatalogue.h"
+#include "engine/QsoFlow.h"
+#include "session/SessionClock.h"
 
 namespace zpt {
 
@@ -14,6 +17,7 @@ class KeyerLink;
 class Clock;
 class Waiter;
 class Random;
+struct SessionConfig;
 
 // The outside world as the trainer reaches it.
 struct TrainerSeams {
@@ -26,15 +30,73 @@ struct TrainerSeams {
     Random& random;
 };
 
+// The documents and pages of the Help menu.
+enum class HelpCommand {
+    ConstructionNotes,
+    UserNotes,
+    PotentiometerData,
+    AmplifierData,
+    CheckForUpdates,
+    AboutVexil,
+    AboutZpt,
+    AboutArrlDxCw,
+};
+
+inline constexpr const char* arrlDxContestPage = "https://www.arrl.org/arrl-dx";
+
 // The main window's state and every operation behind its controls. The window
 // forwards each event here as one call; no rule lives in the window.
-class Trainer {
+class Trainer final : private SessionHooks {
 public:
     Trainer(const std::string& programFolder, TrainerSeams seams);
+    Trainer(const Trainer&) = delete;
+    Trainer& operator=(const Trainer&) = delete;
 
     // Runs once when the main window is created: state, catalogue, folders,
     // the stored contest and callers, the start-up questions.
     void formCreate();
+    // Every activation re-applies the contest; the stored layout is restored the first time only.
+    void formActivate();
+    // Whether the window may close (the unsaved log is offered first).
+    bool formCloseQuery();
+    // The window closes: its layout and the contest are stored.
+    void formClose();
+
+    void applyContestToWindow();
+    void restoreWindowLayout();
+    void storeWindowLayout();
+
+    // The session's life: the Control group's buttons and the clock.
+    void startSession() override;
+    void pauseSession();
+    void resumeSession();
+    void stopSession();
+    void sessionTick();
+    void endSession();
+    void bonusTick() { flow_.bonusTick(); }
+
+    // The keys and buttons of the QSO Entry group.
+    QsoFlow& flow() { return flow_; }
+
+    // Menu commands.
+    void changeContest();
+    void buildNewSetOfCallers();
+    void saveCurrentSessionLog();
+    void connectPort();
+    void operatorInfo();
+    void configureSession();
+    void testArduino();
+    void viewCurrentLog();
+    void viewPreviousLog();
+    void openHelp(HelpCommand command);
+    void about();
+
+    // Takes stored session settings over (when the user keeps them at start).
+    void loadSessionSettings();
+
+    SessionPhase phase() const { return phase_; }
+    bool sessionTimerRunning() const override { return sessionTimerOn_; }
+    std::int64_t elapsedSeconds() const { return elapsedSeconds_; }
 
     MainState& state() { return state_; }
     const MainState& state() const { return state_; }
@@ -43,9 +105,36 @@ public:
     const TrainerSeams& seams() const { return seams_; }
 
 private:
+    std::int32_t secondsLeft() const override;
+    void qsoJudged(const JudgedQso& qso) override;
+    void selectLastQso() override;
+
+    void prepareSession();
+    void enterPhase(SessionPhase phase);
+    void setSessionTimer(bool on);
+    void takeOverSessionConfig(const SessionConfig& config);
+    std::string utcTime() const;
+
+    // Call points of the work of other windows and files; each is filled where that work lands.
+    std::string readStoredContestName();
+    StartupAnswers askStartupQuestions();
+    void storeContestName();
+    bool confirmClosing();
+    bool offerToSaveLog();
+    void saveSessionLog();
+    void closeSessionLog();
+    void loadOperator();
+    void buildCallersToSend();
+    void reverseCallerMessages();
+
     TrainerSeams seams_;
     PathCatalogue paths_;
     MainState state_;
+    QsoFlow flow_;
+    SessionPhase phase_ = SessionPhase::Idle;
+    bool sessionTimerOn_ = false;
+    bool layoutRestored_ = false;
+    std::int64_t elapsedSeconds_ = 0;
 };
 
 } // namespace zpt

@@ -48,7 +48,15 @@ DateTime SystemClock::localNow() const
 
 void SleepWaiter::wait(std::chrono::milliseconds duration)
 {
-    std::this_thread::sleep_for(duration);
+    // The keyer is paced by these waits alone, so they end on time: sleep to just
+    // short of the deadline (a sleep may wake late), then watch the clock until it has come.
+    using Steady = std::chrono::steady_clock;
+    const auto deadline = Steady::now() + duration;
+    constexpr auto margin = std::chrono::milliseconds(2);
+    if (duration > margin)
+        std::this_thread::sleep_until(deadline - margin);
+    while (Steady::now() < deadline) {
+    }
 }
 
 MersenneRandom::MersenneRandom()

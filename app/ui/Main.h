@@ -4,13 +4,33 @@
 
 #include "app/MainView.h"
 
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
-class QTreeWidget;
+class QMenu;
 class QPushButton;
+class QTableWidget;
+class QTimer;
 
 namespace zpt {
 
 class Trainer;
+
+// The bonus light: a small filled circle, green while the bonus window is open.
+class BonusLight final : public QWidget {
+public:
+    explicit BonusLight(QWidget* parent);
+    void setOpen(bool open);
+    bool isOpen() const { return open_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool open_ = true;
+};
 
 // The main window: shows what the trainer decides and forwards every event to it.
 class TfmMain : public QMainWindow, public MainView {
@@ -26,19 +46,73 @@ public:
     void focusEntry() override;
     void setControls(const ControlStates& states) override;
     void setRemainingTime(const std::string& text, TimeBoxColour colour) override;
+    void setRemainingColour(TimeBoxColour colour) override;
+    void setRemainingLabel(const std::string& text) override;
     void addLoggedQso(const LoggedQsoRow& row) override;
     void clearLoggedQsos() override;
     void setBonusLight(bool visible, bool open) override;
+    void setSessionTimer(bool running) override;
+    void setBonusTimer(bool running) override;
+    void setCaptions(const ContestCaptions& captions) override;
+    WindowLayout windowLayout() const override;
+    void applyWindowLayout(const WindowLayout& layout) override;
 
-private:
-    Trainer* trainer_ = nullptr;
-    QTreeWidget* lvLog = nullptr;
+    // The controls, by their names, for the window tests.
     QLineEdit* ebEntry = nullptr;
     QLineEdit* ebRemainingTime = nullptr;
+    QLabel* Label1 = nullptr;
+    QTableWidget* lvLog = nullptr;
+    QGroupBox* gbEntry = nullptr;
+    QPushButton* bnCallCQ = nullptr;
+    QPushButton* bnExchange = nullptr;
+    QPushButton* bnThankYou = nullptr;
+    QPushButton* bnRequestCall = nullptr;
+    QPushButton* bnRequestName = nullptr;
+    QPushButton* bnRequestNumber = nullptr;
+    QPushButton* bnAgain = nullptr;
+    QPushButton* bnEditQso = nullptr;
     QPushButton* bnStart = nullptr;
     QPushButton* bnPause = nullptr;
     QPushButton* bnResume = nullptr;
     QPushButton* bnStop = nullptr;
+    BonusLight* shBonus = nullptr;
+    QTimer* tmSession = nullptr;
+    QTimer* tmBonus = nullptr;
+    QMenu* mnTools = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildLogGroup(QWidget* parent);
+    void buildEntryGroup(QWidget* parent);
+    void buildControlGroup(QWidget* parent);
+    void buildMenu();
+
+    void FormActivate();
+    void ebEntryKeyPress(int key);
+    void ebEntryKeyUp(int key);
+    void bnCallCQClick();
+    void bnExchangeClick();
+    void bnThankYouClick();
+    void bnRequestCallClick();
+    void bnRequestNameClick();
+    void bnRequestNumberClick();
+    void bnAgainClick();
+    void bnEditQsoClick();
+    void bnStartClick();
+    void bnPauseClick();
+    void bnResumeClick();
+    void bnStopClick();
+    void tmSessionTimer();
+    void tmBonusTimer();
+
+    Trainer* trainer_ = nullptr;
+    QGroupBox* gbControl = nullptr;
+    bool shown_ = false;
 };
 
 } // namespace zpt

@@ -5,10 +5,12 @@
 #include <QUrl>
 
 #include "app/PathCatalogue.h"
+#include "app/ui/AboutUnit.h"
 #include "keyer/ui/ArduinoTests.h"
 #include "keyer/ui/Connect.h"
 #include "session/ui/ReviseQso.h"
 #include "session/ui/ViewLog.h"
+#include "settings/ui/ConfigSession.h"
 
 namespace zpt {
 namespace {
@@ -23,7 +25,9 @@ QtDialogs::QtDialogs(QWidget* parent, DialogSeams seams) : parent_(parent), seam
     if (seams_.connection)
         fmConnect_ = std::make_unique<TfmConnect>(*seams_.connection, parent_);
     fmViewLog_ = std::make_unique<TfmViewLog>(parent_);
+    fmConfigSession_ = std::make_unique<TfmConfigSession>(seams_.prompts, parent_);
     fmArduinoTests_ = std::make_unique<TfmArduinoTests>(seams_.keyer, seams_.waiter, seams_.prompts, parent_);
+    fmAbout_ = std::make_unique<TfmAbout>(parent_);
     fmReviseQso_ = std::make_unique<TfmReviseQso>(parent_);
 }
 
@@ -33,7 +37,6 @@ QtDialogs::~QtDialogs() = default;
 bool QtDialogs::showConnect() { return fmConnect_ ? fmConnect_->showModal() : false; }
 bool QtDialogs::showSetupUser() { return false; }
 std::optional<std::string> QtDialogs::showImportMembers(const std::string&) { return std::nullopt; }
-bool QtDialogs::showConfigSession() { return false; }
 bool QtDialogs::showSelectContest() { return false; }
 void QtDialogs::showArduinoTests()
 {
@@ -41,7 +44,15 @@ void QtDialogs::showArduinoTests()
                                      PathCatalogue::relativeName(PathEntry::ArduinoTestRestart));
     fmArduinoTests_->exec();
 }
-void QtDialogs::showAbout() {}
+void QtDialogs::showAbout()
+{
+    fmAbout_->exec();
+}
+
+std::optional<SessionConfig> QtDialogs::showConfigSession(const SessionConfigRequest& request)
+{
+    return fmConfigSession_->execute(request);
+}
 
 void QtDialogs::showViewLog(const std::string& caption, const std::vector<std::string>& lines)
 {

@@ -12,7 +12,9 @@ namespace zpt {
 class Prompts;
 class KeyerLink;
 class Waiter;
+class TfmConfigSession;
 class TfmArduinoTests;
+class TfmAbout;
 class PortConnection;
 class TfmConnect;
 class TfmViewLog;
@@ -39,7 +41,7 @@ public:
     bool showConnect() override;
     bool showSetupUser() override;
     std::optional<std::string> showImportMembers(const std::string& defaultFolder) override;
-    bool showConfigSession() override;
+    std::optional<SessionConfig> showConfigSession(const SessionConfigRequest& request) override;
     bool showSelectContest() override;
     void showArduinoTests() override;
     void showAbout() override;
@@ -50,12 +52,19 @@ public:
     std::optional<std::string> chooseOpenFile(const std::string& folder) override;
     bool openDocument(const std::string& pathOrUrl) override;
 
+    TfmConfigSession& configSession() { return *fmConfigSession_; }
+    TfmAbout& about() { return *fmAbout_; }
+
 private:
     QWidget* parent_;
     DialogSeams seams_;
+    // In the order of creation: the port window, operator information, pool import,
+    // log viewer, session configuration, keyer tests, about box, QSO revision, contest.
     std::unique_ptr<TfmConnect> fmConnect_;
     std::unique_ptr<TfmViewLog> fmViewLog_;
+    std::unique_ptr<TfmConfigSession> fmConfigSession_;
     std::unique_ptr<TfmArduinoTests> fmArduinoTests_;
+    std::unique_ptr<TfmAbout> fmAbout_;
     std::unique_ptr<TfmReviseQso> fmReviseQso_;
 };
 

@@ -135,7 +135,12 @@ public:
         opened.push_back("ImportMembers");
         return importResult;
     }
-    bool showConfigSession() override { opened.push_back("ConfigSession"); return configResult; }
+    std::optional<SessionConfig> showConfigSession(const SessionConfigRequest& request) override
+    {
+        opened.push_back("ConfigSession");
+        configRequests.push_back(request);
+        return configResult;
+    }
     bool showSelectContest() override { opened.push_back("SelectContest"); return selectContestResult; }
     void showArduinoTests() override { opened.push_back("ArduinoTests"); }
     void showAbout() override { opened.push_back("About"); }
@@ -172,7 +177,8 @@ public:
     bool connectResult = false;
     bool setupUserResult = false;
     std::optional<std::string> importResult;
-    bool configResult = false;
+    std::optional<SessionConfig> configResult;
+    std::vector<SessionConfigRequest> configRequests;
     bool selectContestResult = false;
     std::optional<std::string> saveResult;
     std::optional<std::string> openResult;
@@ -201,6 +207,23 @@ public:
         bonusVisible = visible;
         bonusOpen = open;
     }
+    void setRemainingColour(TimeBoxColour c) override { colour = c; }
+    void setRemainingLabel(const std::string& text) override { remainingLabel = text; }
+    void setSessionTimer(bool running) override { sessionTimer = running; }
+    void setBonusTimer(bool running) override { bonusTimer = running; }
+    void setCaptions(const ContestCaptions& c) override { captions = c; }
+    WindowLayout windowLayout() const override { return layout; }
+    void applyWindowLayout(const WindowLayout& l) override
+    {
+        ++layoutsApplied;
+        if (l.height)
+            layout.height = l.height;
+        if (l.width)
+            layout.width = l.width;
+        for (std::size_t i = 0; i < l.columns.size(); ++i)
+            if (l.columns[i])
+                layout.columns[i] = l.columns[i];
+    }
 
     std::string entry;
     int focusCount = 0;
@@ -210,6 +233,12 @@ public:
     std::vector<LoggedQsoRow> rows;
     bool bonusVisible = false;
     bool bonusOpen = false;
+    std::string remainingLabel;
+    bool sessionTimer = false;
+    bool bonusTimer = false;
+    ContestCaptions captions;
+    WindowLayout layout;
+    int layoutsApplied = 0;
 };
 
 // Every seam faked, wired together: waits move the clock, commands carry the time.

@@ -1,0 +1,75 @@
+#include "app/ui/AboutUnit.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace zpt {
+namespace {
+
+// The picture: the program's name over its letters in Morse, drawn rather than
+// shipped as an image file.
+class AboutPicture final : public QFrame {
+public:
+    explicit AboutPicture(QWidget* parent) : QFrame(parent)
+    {
+        setFrameStyle(QFrame::Panel | QFrame::Raised);
+        setLineWidth(2);
+        setFixedHeight(149);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter p(this);
+            QLinearGradient sky(0, 0, 0, height());
+            sky.setColorAt(0, QColor(16, 40, 88));
+            sky.setColorAt(1, QColor(40, 110, 170));
+            p.fillRect(contentsRect(), sky);
+            p.setPen(Qt::white);
+            QFont title = font();
+            title.setPixelSize(34);
+            title.setBold(true);
+            p.setFont(title);
+            p.drawText(contentsRect().adjusted(0, 14, 0, -60), Qt::AlignHCenter | Qt::AlignTop, "ZPT Simulator");
+            QFont morse = font();
+            morse.setPixelSize(26);
+            morse.setBold(true);
+            p.setFont(morse);
+            p.setPen(QColor(255, 220, 90));
+            p.drawText(contentsRect().adjusted(0, 70, 0, -10), Qt::AlignHCenter | Qt::AlignTop,
+                       QString::fromUtf8("\u2212\u2212\u00b7\u00b7   \u00b7\u2212\u2212\u00b7   \u2212"));
+        }
+        QFrame::paintEvent(event);
+    }
+};
+
+} // namespace
+
+TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("fmAbout");
+    setWindowTitle("About ZPT Simulator");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+    column->addWidget(new AboutPicture(this));
+    auto* note = new QLabel("A CW contest trainer for the club and ARRL DX CW", this);
+    note->setObjectName("lblNote");
+    QFont bold = note->font();
+    bold.setPixelSize(19);
+    bold.setBold(true);
+    note->setFont(bold);
+    note->setAlignment(Qt::AlignCenter);
+    note->setWordWrap(true);
+    note->setMinimumHeight(52);
+    column->addWidget(note);
+    setMinimumWidth(449);
+    // A fixed border: the box keeps the size its contents need.
+    column->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+} // namespace zpt

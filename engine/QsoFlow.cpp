@@ -1,0 +1,373 @@
+#include "engine/QsoFlow.h"
+
+#include <cctype>
+#include <cstdint>
+
+#include "app/MainView.h"
+#include "app/Prompts.h"
+#include "engine/Clock.h"
+#include "engine/Finders.h"
+#include "engine/Random.h"
+#include "engine/Utility.h"
+#include "engine/Waiter.h"
+#include "keyer/KeyerCommand.h"
+#include "keyer/KeyerLink.h"
+
+namespace zpt {
+namespace {
+
+constexpr const char* userMessageError = "ERROR:User message not defined -- use Setup | Operator Info";
+
+// The call of a caller command: its second field, commas in a row counting as one.
+std::string callerCallOf(const std::string& command)
+{
+    std::size_t pos = command.find(',');
+    if (pos == std::string::npos)
+        return {};
+    while (pos < command.size() && command[pos] == ',')
+        ++pos;
+    const std::size_t end = command.find(',', pos);
+    return boundedCopy(command.substr(pos, end == std::string::npos ? std::string::npos : end - pos), width::call);
+}
+
+bool isBlankOrControl(char ch)
+{
+    return ch == ' ' || std::iscntrl(static_cast<unsigned char>(ch));
+}
+
+std::string trimmed(const std::string& text)
+{
+    std::size_t b = 0;
+    std::size_t e = text.size();
+    while (b < e && isBlankOrControl(text[b]))
+        ++b;
+    while (e > b && isBlankOrControl(text[e - 1]))
+        --e;
+    return text.substr(b, e - b);
+}
+
+} // namespace
+
+EnterAction enterActionFor(EntryClass entryClass, bool exchangeSent)
+{
+    switch (entryClass) {
+    case EntryClass::Empty: return EnterAction::CallCqOrStart;
+    case EntryClass::CallOnly: return exchangeSent ? EnterAction::NameRequest : EnterAction::ExchangeWithWorkedCall;
+    case EntryClass::Exchange1Only: return EnterAction::NumberRequest;
+    case EntryClass::Exchange2Only: return EnterAction::NameRequest;
+    case EntryClass::CallAndExchange1:
+        return exchangeSent ? EnterAction::NumberRequest : EnterAction::ExchangeWithWorkedCall;
+    case EntryClass::CallAndExchange2: return EnterAction::NameRequest;
+    case EntryClass::BothExchanges: return EnterAction::CallRequest;
+    case EntryClass::Complete: return EnterAction::ThankAndLog;
+    }
+    return EnterAction::CallCqOrStart;
+}
+
+QsoFlow::QsoFlow(MainState& state, QsoSeams seams, SessionHooks& session)
+    : state_(state), seams_(seams), session_(session)
+{
+}
+
+void QsoFlow::send(const std::string& command)
+{
+    seams_.keyer.sendToKeyer(command);
+}
+
+bool QsoFlow::sessionGuard()
+{
+    if (state_.ended) {
+        seams_.prompts.notice("Advisory", "Session has ended", NoticeIcon::Information);
+        return false;
+    }
+    if (state_.paused) {
+        seams_.prompts.notice("Advisory", "Session is paused", NoticeIcon::Information);
+        return false;
+    }
+    return true;
+}
+
+void QsoFlow::callCommandIfTimeLeft()
+{
+    if (moreThanFiveSecondsLeft())
+        send(keyer::callCommand());
+}
+
+void QsoFlow::sendNextCaller()
+{
+    if (!session_.sessionTimerRunning() || session_.secondsLeft() < 5)
+        return;
+    const auto& messages = state_.callerMessages;
+    if (messages.empty()) {
+        seams_.prompts.notice("Warning",
+                              std::string("Pool setup is incomplete \r\n") + "Redo Operator Info and Session Config",
+                              NoticeIcon::Warning);
+        return;
+    }
+    const auto count = static_cast<std::int32_t>(messages.size());
+    if (state_.nextCallerIndex < 0 || state_.nextCallerIndex >= count)
+        state_.nextCallerIndex = 0;
+
+    const std::string& message = messages[static_cast<std::size_t>(state_.nextCallerIndex)];
+    send(message);
+    setCurrentCaller(state_.profile, message);
+
+    // A random draw takes from every caller, the last one included.
+    if (state_.randomCallers)
+        state_.nextCallerIndex = seams_.random.uniform(0, count - 1);
+    else
+        ++state_.nextCallerIndex;
+    if (state_.nextCallerIndex >= count)
+        state_.nextCallerIndex = 0;
+    // Nobody calls the operator with the operator's own call; the wrap happens on the next send.
+    const std::string nextCall = callerCallOf(messages[static_cast<std::size_t>(state_.nextCallerIndex)]);
+    if (!nextCall.empty() && equalsIgnoreCase(nextCall, state_.profile.operatorCall))
+        ++state_.nextCallerIndex;
+    ++state_.counters.callersSent;
+}
+
+void QsoFlow::callCqByKey()
+{
+    if (state_.profile.preparedCq.empty()) {
+        seams_.prompts.message("ERROR:CQ message not defined -- use Setup | Operator Info");
+        return;
+    }
+    if (!sessionGuard())
+        return;
+    send(state_.profile.preparedCq);
+    sendNextCaller();
+    seams_.waiter.wait(stepWait);
+    callCommandIfTimeLeft();
+    state_.exchangeSent = false;
+}
+
+void QsoFlow::keyF1()
+{
+    callCqByKey();
+}
+
+void QsoFlow::buttonF1()
+{
+    if (state_.callersToSend.empty()) {
+        seams_.prompts.message("ERROR: You should define a set of callers - see File menu.");
+        return;
+    }
+    if (state_.callerMessages.empty()) {
+        seams_.prompts.message("ERROR: Use menu Setup | Operator Info to reload your info");
+        return;
+    }
+    send(state_.profile.preparedCq);
+    sendNextCaller();
+    seams_.view.focusEntry();
+    // The keyer is polled with S while the caller's call goes out.
+    for (int round = 0; round < 10; ++round) {
+        send(keyer::sCommand());
+        seams_.waiter.wait(stepWait);
+    }
+    seams_.waiter.wait(stepWait);
+    callCommandIfTimeLeft();
+}
+
+bool QsoFlow::sendExchange()
+{
+    if (state_.profile.preparedExchange.empty()) {
+        seams_.prompts.message("ERROR:Exchange message not defined -- use Setup | Operator Info");
+        return false;
+    }
+    const std::string worked = callFinder(seams_.view.entryText(), width::call);
+    if (worked.empty())
+        return false;
+    const std::string message = fillPreparedExchange(state_.profile, worked, width::keyerMessageLong, seams_.prompts);
+    if (message.empty())
+        return false;
+    if (state_.prefillBonus) {
+        state_.bonusCountdown = sendingTimeEstimate(message, decimalToInt(state_.profile.operatorSpeed)) / 1000;
+        seams_.view.setBonusTimer(true);
+        seams_.view.setBonusLight(true, true);
+    } else {
+        seams_.view.setBonusLight(false, false);
+    }
+    send(message);
+    state_.exchangeSent = true;
+    return true;
+}
+
+void QsoFlow::exchangeWithWorkedCall(bool fromButton)
+{
+    sendExchange();
+    if (fromButton)
+        seams_.view.focusEntry();
+    seams_.waiter.wait(stepWait);
+    const std::string entry = seams_.view.entryText();
+    const std::string worked = callFinder(entry, width::call);
+    if (worked.empty())
+        return;
+    send(keyer::workedCallCommand(worked));
+    if (!fromButton)
+        seams_.view.setEntryText(entry + " ");
+}
+
+void QsoFlow::keyF2()
+{
+    if (sessionGuard())
+        exchangeWithWorkedCall(false);
+}
+
+void QsoFlow::buttonF2()
+{
+    exchangeWithWorkedCall(true);
+}
+
+void QsoFlow::judge(const std::string& entry)
+{
+    if (auto judged = judgeQso(entry, state_, state_.profile, utcTimestamp(seams_.clock)))
+        session_.qsoJudged(*judged);
+}
+
+// The entry is emptied before judging: judging the last QSO of an extended session
+// ends it, and the field must then keep "The session is over".
+void QsoFlow::buttonF3()
+{
+    if (state_.profile.preparedTu.empty()) {
+        seams_.prompts.message(userMessageError);
+        return;
+    }
+    send(state_.profile.preparedTu);
+    const std::string entry = seams_.view.entryText();
+    seams_.view.setEntryText("");
+    judge(entry);
+    seams_.waiter.wait(stepWait);
+    sendNextCaller();
+    callCommandIfTimeLeft();
+}
+
+void QsoFlow::keyF3()
+{
+    if (!sessionGuard())
+        return;
+    send(state_.profile.preparedTu);
+    const std::string entry = seams_.view.entryText();
+    seams_.view.setEntryText("");
+    judge(entry);
+    seams_.waiter.wait(stepWait);
+    sendNextCaller();
+    callCommandIfTimeLeft();
+}
+
+void QsoFlow::thankAndLog()
+{
+    send(state_.profile.preparedTu);
+    const std::string entry = seams_.view.entryText();
+    seams_.view.setEntryText("");
+    judge(entry);
+    seams_.waiter.wait(stepWait);
+    if (moreThanFiveSecondsLeft()) {
+        sendNextCaller();
+        send(keyer::callCommand());
+    }
+}
+
+void QsoFlow::request(const std::string& prepared, const std::string& followUp, std::int32_t& count,
+                      bool reportEmpty)
+{
+    if (prepared.empty()) {
+        if (reportEmpty)
+            seams_.prompts.message(userMessageError);
+        return;
+    }
+    send(prepared);
+    seams_.view.focusEntry();
+    seams_.waiter.wait(requestWait);
+    send(followUp);
+    ++count;
+}
+
+void QsoFlow::callRequest()
+{
+    request(state_.profile.preparedCallRequest, keyer::callCommand(), state_.counters.callRequests, true);
+}
+
+void QsoFlow::nameRequest()
+{
+    request(state_.profile.preparedNameRequest, keyer::nameRepeatCommand(), state_.counters.nameRequests, true);
+}
+
+void QsoFlow::numberRequest()
+{
+    request(state_.profile.preparedNumberRequest, keyer::numberRepeatCommand(), state_.counters.numberRequests,
+            true);
+}
+
+void QsoFlow::agnRequest()
+{
+    request(state_.profile.preparedAgn, keyer::againCommand(), state_.counters.agnRequests, false);
+}
+
+void QsoFlow::keyF5()
+{
+    if (sessionGuard())
+        callRequest();
+}
+
+void QsoFlow::keyF6()
+{
+    if (sessionGuard())
+        nameRequest();
+}
+
+void QsoFlow::keyF7()
+{
+    if (sessionGuard())
+        numberRequest();
+}
+
+void QsoFlow::keyF8()
+{
+    if (sessionGuard())
+        agnRequest();
+}
+
+void QsoFlow::keyF12()
+{
+    session_.selectLastQso();
+}
+
+void QsoFlow::buttonF12()
+{
+    session_.selectLastQso();
+}
+
+void QsoFlow::keyEnter()
+{
+    if (!sessionGuard())
+        return;
+    const EntryClass entryClass = classifyEntry(seams_.view.entryText(), state_.contest);
+    switch (enterActionFor(entryClass, state_.exchangeSent)) {
+    case EnterAction::CallCqOrStart:
+        if (session_.sessionTimerRunning())
+            callCqByKey();
+        else
+            session_.startSession();
+        break;
+    case EnterAction::ExchangeWithWorkedCall: exchangeWithWorkedCall(false); break;
+    case EnterAction::CallRequest: callRequest(); break;
+    case EnterAction::NameRequest: nameRequest(); break;
+    case EnterAction::NumberRequest: numberRequest(); break;
+    case EnterAction::ThankAndLog: thankAndLog(); break;
+    }
+}
+
+void QsoFlow::bonusTick()
+{
+    const std::int32_t before = state_.bonusCountdown;
+    if (before > INT32_MIN)
+        --state_.bonusCountdown;
+    if (before == 1 && state_.bonusCountdown == 0)
+        state_.profile.prefilledName = nameFinder(toUpperAscii(trimmed(seams_.view.entryText())), width::name);
+    if (state_.bonusCountdown < 0 && state_.prefillBonus)
+        seams_.view.setBonusLight(true, false);
+    if (!state_.prefillBonus)
+        seams_.view.setBonusLight(false, false);
+}
+
+} // namespace zpt

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "app/MainState.h"
+#include "engine/Judge.h"
+
+namespace zpt {
+
+class MainView;
+class Prompts;
+class KeyerLink;
+class Clock;
+class Waiter;
+class Random;
+
+// What the QSO flow needs of the session around it.
+class SessionHooks {
+public:
+    virtual ~SessionHooks() = default;
+    virtual bool sessionTimerRunning() const = 0;
+    // Seconds the flow may count on; an open-ended session always has enough.
+    virtual std::int32_t secondsLeft() const = 0;
+    virtual void startSession() = 0;
+    // A QSO was judged: its row is shown and an extended session ends.
+    virtual void qsoJudged(const JudgedQso& qso) = 0;
+    virtual void selectLastQso() = 0;
+};
+
+// What Enter does for an entry class and the exchange sent flag.
+enum class EnterAction { CallCqOrStart, ExchangeWithWorkedCall, CallRequest, NameRequest, NumberRequest, ThankAndLog };
+EnterAction enterActionFor(EntryClass entryClass, bool exchangeSent);
+
+// The seams the flow talks to.
+struct QsoSeams {
+    MainView& view;
+    Prompts& prompts;
+    KeyerLink& keyer;
+    Clock& clock;
+    Waiter& waiter;
+    Random& random;
+};
+
+// Runs the contacts: the function keys and buttons, Enter, the bonus window.
+// Every step is a sequence of keyer commands separated by fixed blocking waits;
+// the keyer never answers, so those waits are its pacing.
+class QsoFlow {
+public:
+    static constexpr std::chrono::milliseconds stepWait{500};
+    static constexpr std::chrono::milliseconds requestWait{750};
+
+    QsoFlow(MainState& state, QsoSeams seams, SessionHooks& session);
+
+    // Keys in the entry field.
+    void keyF1();
+    void keyF2();
+    void keyF3();
+    void keyF5();
+    void keyF6();
+    void keyF7();
+    void keyF8();
+    void keyF12();
+    void keyEnter();
+
+    // Buttons: no session guard (they are greyed when no session runs).
+    void buttonF1();
+    void buttonF2();
+    void buttonF3();
+    void buttonF5() { callRequest(); }
+    void buttonF6() { nameRequest(); }
+    void buttonF7() { numberRequest(); }
+    void buttonF8() { agnRequest(); }
+    void buttonF12();
+
+    void bonusTick();
+
+    // Sends the caller at the next caller index and makes it the current caller.
+    void sendNextCaller();
+    // Sends the exchange with the worked call; false when nothing was sent.
+    bool sendExchange();
+
+private:
+    bool sessionGuard();
+    void callCqByKey();
+    void exchangeWithWorkedCall(bool fromButton);
+    void thankAndLog();
+    void callRequest();
+    void nameRequest();
+    void numberRequest();
+    void agnRequest();
+    void request(const std::string& prepared, const std::string& followUp, std::int32_t& count, bool reportEmpty);
+    void judge(const std::string& entry);
+    void callCommandIfTimeLeft();
+    bool moreThanFiveSecondsLeft() const { return session_.secondsLeft() > 5; }
+    void send(const std::string& command);
+
+    MainState& state_;
+    QsoSeams seams_;
+    SessionHooks& session_;
+};
+
+} // namespace zpt

@@ -1,0 +1,127 @@
+#include "settings/ui/ConfigSession.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/Prompts.h"
+#include "settings/SettingsFile.h"
+
+namespace zpt {
+namespace {
+
+// A check box with its caption on the left, as the window's settings read.
+QCheckBox* leftCaptioned(const char* name, const char* caption, QWidget* parent)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    box->setLayoutDirection(Qt::RightToLeft);
+    return box;
+}
+
+} // namespace
+
+TfmConfigSession::TfmConfigSession(Prompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts)
+{
+    setObjectName("fmConfigSession");
+    setWindowTitle("Configuring the Session");
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+
+    cbSessionLength = new QComboBox(this);
+    cbSessionLength->setObjectName("cbSessionLength");
+    for (const auto& length : sessionLengths())
+        cbSessionLength->addItem(QString::fromStdString(length));
+    cbSessionLength->setCurrentIndex(-1);
+    ckbOpenEnd = new QCheckBox("Open-ended", this);
+    ckbOpenEnd->setObjectName("ckbOpenEnd");
+    ckbRubberClock = leftCaptioned("ckbRubberClock", "Allow Completion of QSO", this);
+    ckbRubberClock->setToolTip("Allow Completion of QSO Started Before End of Session");
+    ckbPrefillBonus = leftCaptioned("ckbPrefillBonus", "Give Bonus for Pre-Filled Names", this);
+    ckbPrefillBonus->setToolTip("Give bonus points for each correctly pre-filled name.");
+    ckbRandom = leftCaptioned("ckbRandom", "Randomize the Callers", this);
+    bnApply = new QPushButton("Apply", this);
+    bnApply->setObjectName("bnApply");
+    bnCancel = new QPushButton("Cancel", this);
+    bnCancel->setObjectName("bnCancel");
+    bnCancel->setToolTip("Close without making changes");
+
+    auto* column = new QVBoxLayout(this);
+    auto* length = new QGridLayout;
+    length->addWidget(new QLabel("Session Duration (mins)", this), 0, 0);
+    length->addWidget(cbSessionLength, 1, 0);
+    length->addWidget(ckbOpenEnd, 1, 1);
+    column->addLayout(length);
+    for (auto* box : {ckbRubberClock, ckbPrefillBonus, ckbRandom})
+        column->addWidget(box, 0, Qt::AlignLeft);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bnApply);
+    buttons->addWidget(bnCancel);
+    column->addLayout(buttons);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(bnApply, &QPushButton::clicked, this, &TfmConfigSession::bnApplyClick);
+    connect(bnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+SessionConfigControls TfmConfigSession::controls() const
+{
+    SessionConfigControls c;
+    c.config.duration = cbSessionLength->currentIndex() < 0 ? std::string()
+                                                             : cbSessionLength->currentText().toStdString();
+    c.config.openEnded = ckbOpenEnd->isChecked();
+    c.config.randomCallers = ckbRandom->isChecked();
+    c.config.prefillBonus = ckbPrefillBonus->isChecked();
+    c.config.rubberClock = ckbRubberClock->isChecked();
+    c.prefillBonusEnabled = ckbPrefillBonus->isEnabled();
+    return c;
+}
+
+void TfmConfigSession::showControls(const SessionConfigControls& c)
+{
+    const auto item = selectListItem(sessionLengths(), c.config.duration);
+    cbSessionLength->setCurrentIndex(item && !c.config.duration.empty() ? static_cast<int>(*item) : -1);
+    ckbOpenEnd->setChecked(c.config.openEnded);
+    ckbRandom->setChecked(c.config.randomCallers);
+    ckbPrefillBonus->setChecked(c.config.prefillBonus);
+    ckbRubberClock->setChecked(c.config.rubberClock);
+    ckbPrefillBonus->setEnabled(c.prefillBonusEnabled);
+}
+
+std::optional<SessionConfig> TfmConfigSession::execute(const SessionConfigRequest& request)
+{
+    settingsPath_ = request.settingsPath;
+    contest_ = request.contest;
+    ckbOpenEnd->setChecked(request.openEnded);
+    ckbRandom->setChecked(request.randomCallers);
+    FormActivate();
+    if (exec() != QDialog::Accepted || !applied_)
+        return std::nullopt;
+    return controls().config;
+}
+
+void TfmConfigSession::FormActivate()
+{
+    applied_ = false;
+    showControls(loadConfigControls(settingsPath_, contest_, controls()));
+}
+
+void TfmConfigSession::bnApplyClick()
+{
+    const SessionConfig config = controls().config;
+    if (const auto error = sessionConfigError(config)) {
+        prompts_.message(*error);
+        return;
+    }
+    writeSessionConfig(settingsPath_, config);
+    applied_ = true;
+    accept();
+}
+
+} // namespace zpt

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "app/Trainer.h"
+#include "app/ui/Main.h"
+#include "fakes/FakeSeams.h"
+#include "fakes/TempFolder.h"
+
+namespace zpt {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct MainWindow : ::testing::Test {
+    test::TempFolder folder;
+    test::FakeWorld world;
+    TfmMain fmMain;
+    Trainer trainer{folder.path(), TrainerSeams{fmMain, world.prompts, world.dialogs, world.keyer, world.clock,
+                                                world.waiter, world.random}};
+
+    MainWindow()
+    {
+        fmMain.attach(trainer);
+        OperatorProfile& p = trainer.state().profile;
+        p.preparedCq = "<M,CQ,>";
+        p.preparedQrl = "<M,QRL?,>";
+        p.preparedExchange = "<M,@ 5NN,>";
+        p.preparedTu = "<M,TU,>";
+        p.preparedNameRequest = "<M,NAME?,>";
+        trainer.state().callersToSend = {"K1ABC,BOB,12,"};
+        trainer.state().callerMessages = {"<D,K1ABC,BOB,12,600,25,200,>"};
+    }
+
+    void show()
+    {
+        fmMain.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fmMain));
+    }
+};
+
+TEST_F(MainWindow, opensIdleWithOnlyStartAndTheEntryAvailable)
+{
+    show();
+    EXPECT_TRUE(fmMain.bnStart->isEnabled());
+    for (auto* b : {fmMain.bnPause, fmMain.bnResume, fmMain.bnStop, fmMain.bnCallCQ, fmMain.bnEditQso})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_TRUE(fmMain.ebEntry->isEnabled());
+    EXPECT_FALSE(fmMain.shBonus->isVisible());
+    EXPECT_EQ(fmMain.bnStop->toolTip(), "Pressing this will end your session");
+    EXPECT_EQ(fmMain.lvLog->columnCount(), 8);
+}
+
+TEST_F(MainWindow, groupCaptionsAreBoldAndTheEntryIsLargeBoldCondensed)
+{
+    EXPECT_TRUE(fmMain.gbEntry->font().bold());
+    EXPECT_FALSE(fmMain.lvLog->font().bold());
+    EXPECT_FALSE(fmMain.bnStart->font().bold());
+    EXPECT_TRUE(fmMain.bnCallCQ->font().bold());
+    EXPECT_TRUE(fmMain.ebEntry->font().bold());
+    EXPECT_EQ(fmMain.ebEntry->font().pixelSize(), 27);
+    EXPECT_EQ(fmMain.ebEntry->font().stretch(), QFont::Condensed);
+    EXPECT_EQ(fmMain.font().pointSize(), 8);
+}
+
+TEST_F(MainWindow, showsTheContestInTitleF6AndColumnsOnActivation)
+{
+    trainer.state().contestName = "ARRL DX CW";
+    show();
+    EXPECT_TRUE(fmMain.windowTitle().startsWith("Vexil-Simulator de QX0Z: ARRL DX CW [Built: "));
+    EXPECT_EQ(fmMain.bnRequestName->text(), "F6 - RST?");
+    EXPECT_EQ(fmMain.lvLog->horizontalHeaderItem(7)->text(), "Rcvd PWR");
+    EXPECT_EQ(fmMain.lvLog->horizontalHeaderItem(2)->text(), "Sent Call");
+}
+
+TEST_F(MainWindow, menuHoldsEveryCommandInOrderWithItsSeparatorsAndAHiddenTools)
+{
+    Strings seen;
+    for (QAction* top : fmMain.menuBar()->actions()) {
+        seen.push_back("[" + top->text().toStdString() + (top->isVisible() ? "" : " hidden") + "]");
+        for (QAction* a : top->menu()->actions())
+            seen.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    }
+    EXPECT_EQ(seen, (Strings{"[File]", "Change Contest", "-", "Build New Set of Callers", "-",
+                             "Save Current Session Log", "-", "Exit", "[Ports]", "Connect", "Disconnect", "[Setup]",
+                             "Operator Info", "Configure Session", "-", "Test Arduino", "[Scores]",
+                             "View Your Current Log", "View a Previous Log", "-", "Previous in Competition", "[Help]",
+                             "Construction Notes", "User Notes", "-", "Digital Potentiometer Data",
+                             "Operational Amplifier Data", "-", "Check for Updates", "-", "About Vexil", "About ZPT",
+                             "-", "About ARRL-DX-CW", "-", "About ZPT Simulator", "[Tools hidden]",
+                             "Generate Training Data"}));
+}
+
+TEST_F(MainWindow, menuCommandsReachTheirWindows)
+{
+    show();
+    for (const char* name : {"ChangeContest1", "Connect1", "OperatorInfo1", "ConfigureSession1", "TestArduino1",
+                             "AboutZPTSimulator1", "AboutARRLDXCW1"})
+        fmMain.findChild<QAction*>(name)->trigger();
+    EXPECT_EQ(world.dialogs.opened, (Strings{"SelectContest", "Connect", "SetupUser", "ConfigSession",
+                                             "ArduinoTests", "About", "Document:https://www.arrl.org/arrl-dx"}));
+}
+
+TEST_F(MainWindow, enterAndFunctionKeysInTheEntryFieldWorkAQso)
+{
+    show();
+    fmMain.ebEntry->setFocus();
+    QTest::keyClick(fmMain.ebEntry, Qt::Key_Return);
+    EXPECT_EQ(trainer.phase(), SessionPhase::Started);
+    EXPECT_TRUE(fmMain.tmSession->isActive());
+    EXPECT_EQ(fmMain.tmSession->interval(), 1000);
+    world.keyer.sent.clear();
+
+    QTest::keyClick(fmMain.ebEntry, Qt::Key_F1);
+    QTest::keyClicks(fmMain.ebEntry, "K1ABC");
+    QTest::keyClick(fmMain.ebEntry, Qt::Key_Return);
+    EXPECT_EQ(fmMain.ebEntry->text(), "K1ABC ");
+    EXPECT_EQ(fmMain.ebEntry->cursorPosition(), 6);
+    QTest::keyClicks(fmMain.ebEntry, "BOB 12");
+    QTest::keyClick(fmMain.ebEntry, Qt::Key_Return);
+    EXPECT_EQ(world.keyer.commands(),
+              (Strings{"<M,CQ,>", "<D,K1ABC,BOB,12,600,25,200,>", "<C,>", "<M,K1ABC 5NN,>", "<X,K1ABC,>", "<M,TU,>",
+                       "<D,K1ABC,BOB,12,600,25,200,>", "<C,>"}));
+    EXPECT_EQ(fmMain.ebEntry->text(), "");
+    ASSERT_EQ(fmMain.lvLog->rowCount(), 1);
+    EXPECT_EQ(fmMain.lvLog->item(0, 5)->background().color(), QColor(Qt::yellow));
+    EXPECT_EQ(fmMain.lvLog->item(0, 0)->background().color(), QColor(192, 192, 192));
+}
+
+TEST_F(MainWindow, controlButtonsFollowTheSession)
+{
+    show();
+    fmMain.bnStart->click();
+    EXPECT_TRUE(fmMain.bnCallCQ->isEnabled() && fmMain.bnEditQso->isEnabled() && fmMain.bnStop->isEnabled());
+    EXPECT_EQ(fmMain.ebRemainingTime->palette().color(QPalette::Base), QColor(Qt::white));
+    fmMain.bnPause->click();
+    EXPECT_FALSE(fmMain.gbEntry->isEnabled());
+    EXPECT_FALSE(fmMain.tmSession->isActive());
+    EXPECT_EQ(fmMain.ebRemainingTime->palette().color(QPalette::Base), QColor(Qt::yellow));
+    fmMain.bnResume->click();
+    EXPECT_TRUE(fmMain.bnCallCQ->isEnabled());
+    EXPECT_FALSE(fmMain.bnEditQso->isEnabled());
+    fmMain.bnStop->click();
+    EXPECT_TRUE(fmMain.bnStart->isEnabled());
+    EXPECT_FALSE(fmMain.gbEntry->isEnabled());
+    EXPECT_EQ(fmMain.ebRemainingTime->palette().color(QPalette::Base), QColor(Qt::red));
+}
+
+TEST_F(MainWindow, theF1ButtonPollsTheKeyerAndPutsTheFocusInTheEntry)
+{
+    show();
+    fmMain.bnStart->click();
+    world.keyer.sent.clear();
+    fmMain.bnCallCQ->click();
+    EXPECT_EQ(world.keyer.commands().size(), 13u);
+    EXPECT_TRUE(fmMain.ebEntry->hasFocus());
+}
+
+TEST_F(MainWindow, theStoredLayoutIsAppliedWhenTheWindowFirstShowsAndStoredWhenItCloses)
+{
+    folder.write("MainDisplayRestart.rst", "MAIN_DISPLAY_WIDTH=700\r\nRCALL_COLUMN_WIDTH=123\r\nDATE_COLUMN_WIDTH=0\r\n");
+    const int dateWidth = fmMain.lvLog->columnWidth(0);
+    show();
+    EXPECT_EQ(fmMain.lvLog->columnWidth(5), 123);
+    EXPECT_EQ(fmMain.lvLog->columnWidth(0), dateWidth) << "a width of 0 is ignored";
+    EXPECT_EQ(fmMain.frameGeometry().width(), 700);
+    fmMain.lvLog->setColumnWidth(5, 77);
+    fmMain.close();
+    EXPECT_NE(folder.read("MainDisplayRestart.rst").find("RCALL_COLUMN_WIDTH=77\r\n"), std::string::npos);
+}
+
+TEST_F(MainWindow, theRemainingLabelFollowsTheSessionConfiguration)
+{
+    SessionConfig config;
+    config.openEnded = true;
+    world.dialogs.configResult = config;
+    trainer.configureSession();
+    EXPECT_EQ(fmMain.Label1->text(), "Open-ended");
+    config.openEnded = false;
+    config.duration = "10";
+    config.prefillBonus = true;
+    world.dialogs.configResult = config;
+    trainer.configureSession();
+    EXPECT_EQ(fmMain.Label1->text(), "Remain(mins:secs)");
+    EXPECT_TRUE(fmMain.tmBonus->isActive());
+}
+
+} // namespace
+} // namespace zpt
