@@ -27,11 +27,11 @@ int main(int argc, char** argv)
     try {
         zpt::TfmMain fmMain;
         zpt::QtPrompts prompts(&fmMain);
-        zpt::QtDialogs dialogs(&fmMain);
+        zpt::MersenneRandom random;
+        zpt::QtDialogs dialogs(&fmMain, prompts, random);
         NoKeyer keyer;
         zpt::SystemClock clock;
         zpt::SleepWaiter waiter;
-        zpt::MersenneRandom random;
         zpt::Trainer trainer(zpt::programFolderOfExecutable(),
                              zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, waiter, random});
         fmMain.attach(trainer);

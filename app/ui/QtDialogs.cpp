@@ -4,6 +4,10 @@
 #include <QFileDialog>
 #include <QUrl>
 
+#include "pool/ui/ImportMembers.h"
+#include "settings/ui/SelContest.h"
+#include "settings/ui/SetupUser.h"
+
 namespace zpt {
 namespace {
 
@@ -12,11 +16,36 @@ std::string toLocal(const QString& text) { return text.toLocal8Bit().toStdString
 
 } // namespace
 
+QtDialogs::QtDialogs(QWidget* parent, Prompts& prompts, Random& random) : parent_(parent)
+{
+    // Start-up order: port, operator information, import, log viewer, session
+    // configuration, keyer tests, about, QSO revision, contest selection.
+    fmSetupUser_ = std::make_unique<TfmSetupUser>(parent);
+    fmImportMembers_ = std::make_unique<TfmImportMembers>(prompts, random, parent);
+    fmSelectContest_ = std::make_unique<TfmSelectContest>(parent);
+}
+
+QtDialogs::~QtDialogs() = default;
+
 bool QtDialogs::showConnect() { return false; }
-bool QtDialogs::showSetupUser() { return false; }
-std::optional<std::string> QtDialogs::showImportMembers(const std::string&) { return std::nullopt; }
+
+bool QtDialogs::showSetupUser(const std::string& userRestartPath, Contest contest)
+{
+    return fmSetupUser_->showFor(userRestartPath, contest);
+}
+
+std::optional<ImportOutcome> QtDialogs::showImportMembers(const ImportSetup& setup)
+{
+    return fmImportMembers_->showFor(setup);
+}
+
 bool QtDialogs::showConfigSession() { return false; }
-bool QtDialogs::showSelectContest() { return false; }
+
+std::optional<std::string> QtDialogs::showSelectContest(const std::string& currentName)
+{
+    return fmSelectContest_->showFor(currentName);
+}
+
 void QtDialogs::showArduinoTests() {}
 void QtDialogs::showAbout() {}
 

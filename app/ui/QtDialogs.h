@@ -1,22 +1,32 @@
 #pragma once
 
+#include <memory>
+
 #include "app/Dialogs.h"
 
 class QWidget;
 
 namespace zpt {
 
+class Prompts;
+class Random;
+class TfmSetupUser;
+class TfmImportMembers;
+class TfmSelectContest;
+
 // The real modal windows. Each window is set once it exists; until then its
 // command does nothing.
 class QtDialogs final : public Dialogs {
 public:
-    explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+    // Creates the dialogs once, in the order of the program's start-up.
+    QtDialogs(QWidget* parent, Prompts& prompts, Random& random);
+    ~QtDialogs() override;
 
     bool showConnect() override;
-    bool showSetupUser() override;
-    std::optional<std::string> showImportMembers(const std::string& defaultFolder) override;
+    bool showSetupUser(const std::string& userRestartPath, Contest contest) override;
+    std::optional<ImportOutcome> showImportMembers(const ImportSetup& setup) override;
     bool showConfigSession() override;
-    bool showSelectContest() override;
+    std::optional<std::string> showSelectContest(const std::string& currentName) override;
     void showArduinoTests() override;
     void showAbout() override;
     std::optional<std::string> chooseSaveFile(const std::string& folder,
@@ -26,6 +36,9 @@ public:
 
 private:
     QWidget* parent_;
+    std::unique_ptr<TfmSetupUser> fmSetupUser_;
+    std::unique_ptr<TfmImportMembers> fmImportMembers_;
+    std::unique_ptr<TfmSelectContest> fmSelectContest_;
 };
 
 } // namespace zpt

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,14 +119,28 @@ public:
 class FakeDialogs : public Dialogs {
 public:
     bool showConnect() override { opened.push_back("Connect"); return connectResult; }
-    bool showSetupUser() override { opened.push_back("SetupUser"); return setupUserResult; }
-    std::optional<std::string> showImportMembers(const std::string&) override
+    bool showSetupUser(const std::string& userRestartPath, Contest contest) override
+    {
+        opened.push_back("SetupUser");
+        setupUserPath = userRestartPath;
+        setupUserContest = contest;
+        if (onSetupUser)
+            onSetupUser();
+        return setupUserResult;
+    }
+    std::optional<ImportOutcome> showImportMembers(const ImportSetup& setup) override
     {
         opened.push_back("ImportMembers");
+        importSetups.push_back(setup);
         return importResult;
     }
     bool showConfigSession() override { opened.push_back("ConfigSession"); return configResult; }
-    bool showSelectContest() override { opened.push_back("SelectContest"); return selectContestResult; }
+    std::optional<std::string> showSelectContest(const std::string& currentName) override
+    {
+        opened.push_back("SelectContest");
+        selectContestShown.push_back(currentName);
+        return selectContestResult;
+    }
     void showArduinoTests() override { opened.push_back("ArduinoTests"); }
     void showAbout() override { opened.push_back("About"); }
     std::optional<std::string> chooseSaveFile(const std::string& folder, const std::string& name) override
@@ -146,9 +161,14 @@ public:
 
     bool connectResult = false;
     bool setupUserResult = false;
-    std::optional<std::string> importResult;
+    std::string setupUserPath;
+    Contest setupUserContest = Contest::VexilZpt;
+    std::function<void()> onSetupUser; // e.g. writes the file the window would write
+    std::optional<ImportOutcome> importResult;
+    std::vector<ImportSetup> importSetups;
     bool configResult = false;
-    bool selectContestResult = false;
+    std::optional<std::string> selectContestResult;
+    std::vector<std::string> selectContestShown;
     std::optional<std::string> saveResult;
     std::optional<std::string> openResult;
     bool documentResult = true;
