@@ -18,9 +18,9 @@ public:
     // Operator information kept in the settings file, labelled for the contest;
     // true when applied (the file then holds the new values).
     virtual bool showSetupUser(const std::string& userRestartPath, Contest contest) = 0;
-    // Caller pool import; the pool written and the count to draw when
-    // "Use as Callers" was pressed.
-    virtual std::optional<ImportOutcome> showImportMembers(const ImportSetup& setup) = 0;
+    // Caller pool import; the pool file written when "Use as Callers" was
+    // pressed (the chosen pool size is then stored as NUM_CALLERS).
+    virtual std::optional<std::string> showImportMembers(const ImportSetup& setup) = 0;
     // Session configuration; true when applied.
     virtual bool showConfigSession() = 0;
     // Contest selection showing the current contest; the chosen name when

@@ -34,9 +34,12 @@ bool QtDialogs::showSetupUser(const std::string& userRestartPath, Contest contes
     return fmSetupUser_->showFor(userRestartPath, contest);
 }
 
-std::optional<ImportOutcome> QtDialogs::showImportMembers(const ImportSetup& setup)
+std::optional<std::string> QtDialogs::showImportMembers(const ImportSetup& setup)
 {
-    return fmImportMembers_->showFor(setup);
+    const auto outcome = fmImportMembers_->showFor(setup);
+    if (!outcome)
+        return std::nullopt;
+    return outcome->poolPath;
 }
 
 bool QtDialogs::showConfigSession() { return false; }

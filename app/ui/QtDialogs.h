@@ -24,7 +24,7 @@ public:
 
     bool showConnect() override;
     bool showSetupUser(const std::string& userRestartPath, Contest contest) override;
-    std::optional<ImportOutcome> showImportMembers(const ImportSetup& setup) override;
+    std::optional<std::string> showImportMembers(const ImportSetup& setup) override;
     bool showConfigSession() override;
     std::optional<std::string> showSelectContest(const std::string& currentName) override;
     void showArduinoTests() override;

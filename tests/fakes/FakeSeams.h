@@ -128,7 +128,7 @@ public:
             onSetupUser();
         return setupUserResult;
     }
-    std::optional<ImportOutcome> showImportMembers(const ImportSetup& setup) override
+    std::optional<std::string> showImportMembers(const ImportSetup& setup) override
     {
         opened.push_back("ImportMembers");
         importSetups.push_back(setup);
@@ -164,7 +164,7 @@ public:
     std::string setupUserPath;
     Contest setupUserContest = Contest::VexilZpt;
     std::function<void()> onSetupUser; // e.g. writes the file the window would write
-    std::optional<ImportOutcome> importResult;
+    std::optional<std::string> importResult;
     std::vector<ImportSetup> importSetups;
     bool configResult = false;
     std::optional<std::string> selectContestResult;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 #include <stdexcept>
 
 #include "engine/TextFile.h"
@@ -323,6 +324,42 @@ TEST(ImportLists, offerTheChosenItems)
     EXPECT_EQ(maxSpeedItems().size(), 26u);
     EXPECT_EQ(minVolumeItems().size(), 20u);
     EXPECT_EQ(maxVolumeItems().front(), "10");
+}
+
+} // namespace
+} // namespace zpt
+
+namespace zpt {
+namespace {
+
+TEST(ShippedSamples, importAtOnceInTheirContests)
+{
+    test::TempFolder folder;
+    test::FakePrompts prompts;
+    test::ScriptedRandom random{5};
+    for (const auto& [contest, source, callers] :
+         {std::tuple{Contest::VexilZpt, "Sample-Vexil-Members.csv", 55u},
+          std::tuple{Contest::ArrlDxCw, "Sample-SuperCheckPartial.scp", 60u}}) {
+        MemberImport import{prompts, random};
+        ImportSetup setup;
+        setup.contest = contest;
+        setup.settingsPath = folder.file("ImportMembersRestart.rst");
+        setup.powerListPath = ZPT_SOURCE_DIR "/data/ARRL-DX-Powers.txt";
+        import.setup(setup);
+        import.activate();
+        ImportChoices& c = import.choices();
+        c.source = std::string(ZPT_SOURCE_DIR "/data/") + source;
+        c.destination = folder.file("pool.txt");
+        c.numCallers = "50";
+        c.pitchLimit = "100";
+        c.minVolume = "50";
+        c.maxVolume = "100";
+        import.process();
+        EXPECT_EQ(import.results().size(), callers) << source;
+        for (const auto& line : import.results())
+            EXPECT_EQ(line.find('#'), std::string::npos) << line;
+        EXPECT_TRUE(prompts.asked.empty());
+    }
 }
 
 } // namespace

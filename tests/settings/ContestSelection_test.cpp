@@ -79,7 +79,7 @@ TEST_F(ChangeContestFixture, applyingSwitchesAndLeadsThroughTheThreeWindowsEachC
 TEST_F(ChangeContestFixture, theSameContestAgainStillRunsTheFollowUpsAndACompletedImportClearsTheFlag)
 {
     dialogs.selectContestResult = "Vexil ZPT";
-    dialogs.importResult = ImportOutcome{"/pool.txt", 10, 5};
+    dialogs.importResult = "/pool.txt";
     dialogs.configResult = true;
     dialogs.setupUserResult = true;
     EXPECT_TRUE(changeContest(state, dialogs, followUps()));
