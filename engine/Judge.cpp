@@ -1,0 +1,208 @@
+#include "engine/Judge.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "engine/Finders.h"
+#include "engine/Utility.h"
+
+namespace zpt {
+namespace {
+
+constexpr std::size_t markWidth = 11;
+constexpr const char* errorMarker = "*";
+constexpr const char* markRight = "OK";
+constexpr const char* markBonus = "OK+Bonus";
+constexpr const char* arrlReport = "599";
+constexpr const char* arrlKilowattPower = "KW";
+constexpr const char* arrlKilowattCopied = "1000";
+
+bool isBlankOrControl(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+bool isBlankOrControlOnly(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), isBlankOrControl);
+}
+
+// The entry with every typed report "599" blanked out. In ARRL DX CW the report
+// is not judged, so a "599" typed before the power (DL1ABC 599 KW) must not be
+// taken for the power.
+std::string withoutTypedReports(const std::string& text)
+{
+    std::string out = text;
+    std::size_t begin = 0;
+    while (begin < out.size()) {
+        std::size_t end = out.find(' ', begin);
+        if (end == std::string::npos)
+            end = out.size();
+        if (std::string_view(out).substr(begin, end - begin) == arrlReport)
+            out.replace(begin, end - begin, end - begin, ' ');
+        begin = end + 1;
+    }
+    return out;
+}
+
+// The true value of a wrong field, cut so the marker always fits the mark: the
+// log viewer finds wrong QSOs by that marker, so it must never be dropped.
+std::string wrongMark(const std::string& trueValue)
+{
+    return boundedCopy(trueValue, markWidth - 1) + errorMarker;
+}
+
+// Caller statistics read the stored decimal texts; anything that is not a
+// number counts as 0, and a sign cannot wrap the unsigned figures round.
+std::uint32_t statisticValue(const std::string& text)
+{
+    return static_cast<std::uint32_t>(std::max(0, decimalToInt(text)));
+}
+
+void addPerfectQsoStatistics(SessionCounters& counters, const OperatorProfile& profile)
+{
+    const std::uint32_t speed = statisticValue(profile.callerSpeed);
+    const std::uint32_t pitch = statisticValue(profile.callerPitch);
+    const std::uint32_t volume = statisticValue(profile.callerVolume);
+
+    counters.speedMaximum = std::max(counters.speedMaximum, speed);
+    counters.speedTotal += speed;
+    counters.pitchMaximum = std::max(counters.pitchMaximum, pitch);
+    counters.pitchMinimum = std::min(counters.pitchMinimum, pitch);
+    counters.pitchTotal += pitch;
+    counters.volumeMaximum = std::max(counters.volumeMaximum, volume);
+    counters.volumeMinimum = std::min(counters.volumeMinimum, volume);
+    counters.volumeTotal += volume;
+    ++counters.perfectQsos;
+}
+
+} // namespace
+
+EntryClass classifyEntry(const std::string& entry, Contest contest)
+{
+    if (isBlankOrControlOnly(entry))
+        return EntryClass::Empty;
+
+    const bool arrl = contest == Contest::ArrlDxCw;
+    const bool hasCall = !callFinder(entry, width::call).empty();
+    // The report is never typed in ARRL DX CW: it always counts as there.
+    const bool hasExchange1 = arrl || !nameFinder(entry, width::name).empty();
+    const bool hasExchange2 =
+        !numberFinder(entry, width::number).empty() || (arrl && entry.find(" KW") != std::string::npos);
+
+    if (hasCall && hasExchange1 && hasExchange2)
+        return EntryClass::Complete;
+    if (hasCall && hasExchange1)
+        return EntryClass::CallAndExchange1;
+    if (hasCall && hasExchange2)
+        return EntryClass::CallAndExchange2;
+    if (hasCall)
+        return EntryClass::CallOnly;
+    if (hasExchange1 && hasExchange2)
+        return EntryClass::BothExchanges;
+    if (hasExchange1)
+        return EntryClass::Exchange1Only;
+    if (hasExchange2)
+        return EntryClass::Exchange2Only;
+    return EntryClass::Empty;
+}
+
+std::optional<JudgedQso> judgeQso(const std::string& entry, MainState& state, OperatorProfile& profile, DateTime utc)
+{
+    // With no caller sent there is nothing to judge against; empty copied fields
+    // would otherwise match the empty caller and score a perfect QSO.
+    if (profile.callerCall.empty())
+        return std::nullopt;
+
+    const bool arrl = state.contest == Contest::ArrlDxCw;
+    SessionCounters& counters = state.counters;
+    state.unsavedQsos = true;
+
+    const std::string timestamp = formatDateTime("yyyy-mm-dd hhnn", utc);
+
+    const std::string upper = toUpperAscii(entry);
+    const std::string copiedCall = callFinder(upper, width::call);
+    const std::string copiedExchange1 = arrl ? std::string(arrlReport) : nameFinder(upper, width::name);
+    std::string copiedExchange2 = numberFinder(arrl ? withoutTypedReports(upper) : upper, width::number);
+    if (arrl && copiedExchange2.empty() && upper.find(" KW") != std::string::npos)
+        copiedExchange2 = arrlKilowattCopied;
+
+    const std::string paddedCall = padToWidth(copiedCall, width::call);
+    const std::string paddedExchange1 = padToWidth(copiedExchange1, width::name);
+    const std::string paddedExchange2 = padToWidth(copiedExchange2, width::number);
+
+    std::string line = timestamp + " " + paddedCall + " " + paddedExchange1 + " " + paddedExchange2 + "  : ";
+    int points = 0;
+
+    std::string callMark;
+    if (equalsIgnoreCase(copiedCall, profile.callerCall)) {
+        callMark = markRight;
+        ++points;
+        ++counters.correctCalls;
+    } else {
+        callMark = wrongMark(profile.callerCall);
+    }
+
+    std::string exchange1Mark;
+    if (arrl) {
+        exchange1Mark = markRight;
+        ++points;
+        ++counters.correctNames;
+    } else if (equalsIgnoreCase(copiedExchange1, profile.callerName)) {
+        exchange1Mark = markRight;
+        ++points;
+        ++counters.correctNames;
+        // Only a name the user had actually typed when the bonus window closed
+        // earns the bonus, never an empty one matching an empty caller name.
+        if (!profile.prefilledName.empty() && equalsIgnoreCase(copiedExchange1, profile.prefilledName)) {
+            exchange1Mark = markBonus;
+            ++counters.bonusCount;
+        }
+    } else {
+        exchange1Mark = wrongMark(profile.callerName);
+    }
+
+    std::string exchange2Mark;
+    const bool kilowattCopied = arrl && equalsIgnoreCase(profile.callerNumber, arrlKilowattPower) &&
+                                copiedExchange2 == arrlKilowattCopied;
+    if (equalsIgnoreCase(copiedExchange2, profile.callerNumber) || kilowattCopied) {
+        exchange2Mark = markRight;
+        ++points;
+        ++counters.correctNumbers;
+    } else {
+        exchange2Mark = wrongMark(profile.callerNumber);
+    }
+
+    line += toUpperAscii(padToWidth(callMark, markWidth));
+    line += toUpperAscii(padToWidth(exchange1Mark, markWidth));
+    line += padToWidth(exchange2Mark, markWidth);
+    line += std::to_string(points);
+    line += "    " + profile.callerPitch + "    " + profile.callerSpeed + "      " + profile.callerVolume;
+    line = boundedCopy(line, width::reviewLine);
+
+    if (points == 3)
+        addPerfectQsoStatistics(counters, profile);
+    counters.totalPoints += points;
+
+    state.sessionLog.push_back(line);
+
+    state.exchangeSent = false;
+    profile.prefilledName.clear();
+
+    JudgedQso judged;
+    judged.reviewLine = line;
+    judged.points = points;
+    LoggedQsoRow& row = judged.row;
+    const std::size_t blank = timestamp.find(' ');
+    row.date = timestamp.substr(0, blank);
+    row.utc = timestamp.substr(blank + 1);
+    row.sentCall = profile.operatorCall;
+    row.sentName = arrl ? std::string(arrlReport) : profile.operatorName;
+    row.sentNumber = arrl ? profile.operatorStateProvince : profile.operatorNumber;
+    row.rcvdCall = paddedCall;
+    row.rcvdName = arrl ? std::string(arrlReport) : paddedExchange1;
+    row.rcvdNumber = paddedExchange2;
+    return judged;
+}
+
+} // namespace zpt
