@@ -1,12 +1,12 @@
 #include "pool/MemberImport.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include "app/Prompts.h"
 #include "engine/Random.h"
 #include "engine/TextFile.h"
 #include "engine/Utility.h"
+#include "keyer/KeyerCommand.h"
 #include "settings/SettingsFile.h"
 
 namespace zpt {
@@ -65,8 +65,6 @@ bool isCommentLine(std::string_view line)
         ++i;
     return i < line.size() && line[i] == '#';
 }
-
-int levelFromVolume(int percent) { return static_cast<int>(std::floor(percent * 2.55)); }
 
 // A list value as the number it names; a list without a selection cannot be used.
 int listNumber(const std::string& value, const char* listName)
@@ -229,7 +227,7 @@ std::vector<std::string> composePoolLines(Contest contest, const std::vector<std
         line += ',';
         line += std::to_string(speed);
         line += ',';
-        line += std::to_string(levelFromVolume(volume));
+        line += std::to_string(keyer::levelFromPercent(volume));
         line += ",>";
         lines.push_back(boundedCopy(line, width::callerLine));
     }
