@@ -364,3 +364,35 @@ TEST(ShippedSamples, importAtOnceInTheirContests)
 
 } // namespace
 } // namespace zpt
+
+#include "app/PathCatalogue.h"
+#include "engine/CallersToSend.h"
+
+namespace zpt {
+namespace {
+
+TEST(ImportSetup, buildCallersToSendGivesTheWindowTheContestItsFilesAndAChangedContest)
+{
+    test::TempFolder folder;
+    test::FakeWorld world;
+    PathCatalogue paths{folder.path()};
+    MainState state;
+    state.contest = Contest::ArrlDxCw;
+    state.contestChanged = true;
+    buildCallersToSend(state, paths, world.dialogs, world.prompts, world.random);
+
+    ASSERT_EQ(world.dialogs.importSetups.size(), 1u);
+    const ImportSetup& s = world.dialogs.importSetups[0];
+    EXPECT_EQ(s.contest, Contest::ArrlDxCw);
+    EXPECT_EQ(s.instructions, importInstruction(Contest::ArrlDxCw));
+    EXPECT_EQ(s.settingsPath, folder.file("ImportMembersRestart.rst"));
+    EXPECT_EQ(s.poolPath, folder.file("CallersSourceData.txt"));
+    EXPECT_EQ(s.powerListPath, folder.file("ARRL-DX-Powers.txt"));
+    EXPECT_EQ(s.sourceFolder, folder.path());
+    EXPECT_EQ(s.destinationFolder, folder.path());
+    EXPECT_TRUE(s.clearSource);
+    EXPECT_TRUE(state.contestChanged); // cancelled: nothing taken
+}
+
+} // namespace
+} // namespace zpt

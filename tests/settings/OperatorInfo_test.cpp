@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/OperatorProfile.h"
 #include "engine/TextFile.h"
 #include "fakes/TempFolder.h"
 #include "settings/OperatorInfo.h"
@@ -87,6 +88,23 @@ TEST(OperatorInfoForm, applyStoresTheDerivedExchangeOverWhatWasTyped)
               "USERCALL=QX0Z\r\nUSERNAME=JOHN\r\nUSERNUMBER=1234\r\nUSERSTATEPROVINCE=PEI\r\nUSERPITCH=600\r\n"
               "USERSTONEVOL=50\r\nUSERSPEED=25\r\nUSERCQMSG=CQ ZPT QX0Z\r\nUSEREXMSG=5NN PEI\r\nUSERTUMSG=TU QX0Z\r\n"
               "REQCALL=CALL?\r\nREQNAME=NAME?\r\nREQNUMBER=NR?\r\n");
+}
+
+TEST(OperatorInfoForm, appliedInfoLoadsIntoTheProfileCutToItsWidths)
+{
+    test::TempFolder folder;
+    OperatorInfoForm form;
+    form.setup(folder.file("UserRestart.rst"), Contest::ArrlDxCw);
+    form.activate();
+    form.info() = fullInfo();
+    form.info().userName = "BARTHOLOMEWXYZ";
+    form.apply();
+    OperatorProfile profile;
+    loadOperatorProfile(profile, folder.file("UserRestart.rst"));
+    EXPECT_EQ(profile.operatorStateProvince, "PE");
+    EXPECT_EQ(profile.operatorName, "BARTHOLOMEWX");
+    EXPECT_EQ(profile.exchangeText, "5NN PEI");
+    EXPECT_EQ(profile.operatorPitch, "600");
 }
 
 TEST(OperatorInfoForm, applyingEmptyFieldsWritesAllThirteenKeys)
