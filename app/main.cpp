@@ -17,6 +17,7 @@ namespace {
 class NoKeyer final : public zpt::KeyerLink {
 public:
     void sendToKeyer(const std::string&) override {}
+    bool portConnected() const override { return false; }
 };
 
 } // namespace
@@ -27,11 +28,12 @@ int main(int argc, char** argv)
     try {
         zpt::TfmMain fmMain;
         zpt::QtPrompts prompts(&fmMain);
-        zpt::MersenneRandom random;
-        zpt::QtDialogs dialogs(&fmMain, prompts, random);
         NoKeyer keyer;
         zpt::SystemClock clock;
         zpt::SleepWaiter waiter;
+        zpt::MersenneRandom random;
+        zpt::QtDialogs dialogs(&fmMain,
+                               zpt::DialogSeams{prompts, keyer, waiter, random, zpt::programFolderOfExecutable()});
         zpt::Trainer trainer(zpt::programFolderOfExecutable(),
                              zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, waiter, random});
         fmMain.attach(trainer);

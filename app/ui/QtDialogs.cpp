@@ -7,6 +7,8 @@
 #include "pool/ui/ImportMembers.h"
 #include "settings/ui/SelContest.h"
 #include "settings/ui/SetupUser.h"
+#include "app/PathCatalogue.h"
+#include "keyer/ui/ArduinoTests.h"
 
 namespace zpt {
 namespace {
@@ -16,15 +18,17 @@ std::string toLocal(const QString& text) { return text.toLocal8Bit().toStdString
 
 } // namespace
 
-QtDialogs::QtDialogs(QWidget* parent, Prompts& prompts, Random& random) : parent_(parent)
+QtDialogs::QtDialogs(QWidget* parent, DialogSeams seams) : parent_(parent), seams_(std::move(seams))
 {
     // Start-up order: port, operator information, import, log viewer, session
     // configuration, keyer tests, about, QSO revision, contest selection.
-    fmSetupUser_ = std::make_unique<TfmSetupUser>(parent);
-    fmImportMembers_ = std::make_unique<TfmImportMembers>(prompts, random, parent);
-    fmSelectContest_ = std::make_unique<TfmSelectContest>(parent);
+    fmSetupUser_ = std::make_unique<TfmSetupUser>(parent_);
+    fmImportMembers_ = std::make_unique<TfmImportMembers>(seams_.prompts, seams_.random, parent_);
+    fmArduinoTests_ = std::make_unique<TfmArduinoTests>(seams_.keyer, seams_.waiter, seams_.prompts, parent_);
+    fmSelectContest_ = std::make_unique<TfmSelectContest>(parent_);
 }
 
+// The windows go before their parent, each leaving it as it is deleted.
 QtDialogs::~QtDialogs() = default;
 
 bool QtDialogs::showConnect() { return false; }
@@ -49,7 +53,12 @@ std::optional<std::string> QtDialogs::showSelectContest(const std::string& curre
     return fmSelectContest_->showFor(currentName);
 }
 
-void QtDialogs::showArduinoTests() {}
+void QtDialogs::showArduinoTests()
+{
+    fmArduinoTests_->setSettingsPath(seams_.programFolder + "/" +
+                                     PathCatalogue::relativeName(PathEntry::ArduinoTestRestart));
+    fmArduinoTests_->exec();
+}
 void QtDialogs::showAbout() {}
 
 std::optional<std::string> QtDialogs::chooseSaveFile(const std::string& folder, const std::string& proposedName)

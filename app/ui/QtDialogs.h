@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/Dialogs.h"
 
@@ -9,18 +10,31 @@ class QWidget;
 namespace zpt {
 
 class Prompts;
+class KeyerLink;
+class Waiter;
 class Random;
 class TfmSetupUser;
 class TfmImportMembers;
+class TfmArduinoTests;
 class TfmSelectContest;
 
-// The real modal windows. Each window is set once it exists; until then its
-// command does nothing.
+// What the dialog windows reach outside themselves.
+struct DialogSeams {
+    Prompts& prompts;
+    KeyerLink& keyer;
+    Waiter& waiter;
+    Random& random;
+    std::string programFolder;
+};
+
+// The real modal windows, created once here in the program's fixed order and
+// kept for the whole run. A window not built yet makes its command do nothing.
 class QtDialogs final : public Dialogs {
 public:
-    // Creates the dialogs once, in the order of the program's start-up.
-    QtDialogs(QWidget* parent, Prompts& prompts, Random& random);
+    QtDialogs(QWidget* parent, DialogSeams seams);
     ~QtDialogs() override;
+    QtDialogs(const QtDialogs&) = delete;
+    QtDialogs& operator=(const QtDialogs&) = delete;
 
     bool showConnect() override;
     bool showSetupUser(const std::string& userRestartPath, Contest contest) override;
@@ -36,8 +50,10 @@ public:
 
 private:
     QWidget* parent_;
+    DialogSeams seams_;
     std::unique_ptr<TfmSetupUser> fmSetupUser_;
     std::unique_ptr<TfmImportMembers> fmImportMembers_;
+    std::unique_ptr<TfmArduinoTests> fmArduinoTests_;
     std::unique_ptr<TfmSelectContest> fmSelectContest_;
 };
 
