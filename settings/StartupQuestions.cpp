@@ -161,8 +161,7 @@ void prepareSession(StartupAnswers& answers, bool haveStoredCallers, const Prepa
 
     answers.keepPool = false;
     answers.keepContest = true;
-    if (!keepStoredCallers)
-        run(steps.buildCallersToSend);
+    run(keepStoredCallers ? steps.useStoredCallers : steps.buildCallersToSend);
 }
 
 } // namespace zpt

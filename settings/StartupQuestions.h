@@ -47,6 +47,7 @@ struct PrepareSteps {
     std::function<void()> loadSessionSettings;
     std::function<void()> showConfigSession;
     std::function<void()> buildCallersToSend;
+    std::function<void()> useStoredCallers;   // the first start goes on with the stored callers
 };
 
 // Acts on the start-up answers at a session start and clears them; afterwards

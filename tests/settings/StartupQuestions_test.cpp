@@ -148,7 +148,7 @@ struct PrepareFixture : ::testing::Test {
         auto step = [this](const char* name) { return [this, name] { ran.push_back(name); }; };
         return PrepareSteps{step("connect"),     step("applyContest"), step("changeContest"),
                             step("loadProfile"), step("setupUser"),    step("loadSession"),
-                            step("configSession"), step("import")};
+                            step("configSession"), step("import"), step("storedCallers")};
     }
 };
 
@@ -194,7 +194,7 @@ TEST_F(PrepareFixture, keptContestAndPoolGoOnWithTheStoredCallersAtTheFirstStart
         a.keepPool = c.keepPool;
         ran.clear();
         prepareSession(a, c.storedCallers, steps());
-        EXPECT_EQ(ran.back() == "import", c.imports) << c.keepContest << c.keepPool << c.storedCallers;
+        EXPECT_EQ(ran.back(), c.imports ? "import" : "storedCallers") << c.keepContest << c.keepPool << c.storedCallers;
         EXPECT_FALSE(a.keepPool);
         ran.clear();
         prepareSession(a, c.storedCallers, steps());
