@@ -4,11 +4,12 @@
 #include <QFileDialog>
 #include <QUrl>
 
+#include "app/PathCatalogue.h"
+#include "keyer/ui/ArduinoTests.h"
+#include "keyer/ui/Connect.h"
 #include "pool/ui/ImportMembers.h"
 #include "settings/ui/SelContest.h"
 #include "settings/ui/SetupUser.h"
-#include "app/PathCatalogue.h"
-#include "keyer/ui/ArduinoTests.h"
 
 namespace zpt {
 namespace {
@@ -22,6 +23,8 @@ QtDialogs::QtDialogs(QWidget* parent, DialogSeams seams) : parent_(parent), seam
 {
     // Start-up order: port, operator information, import, log viewer, session
     // configuration, keyer tests, about, QSO revision, contest selection.
+    if (seams_.connection)
+        fmConnect_ = std::make_unique<TfmConnect>(*seams_.connection, parent_);
     fmSetupUser_ = std::make_unique<TfmSetupUser>(parent_);
     fmImportMembers_ = std::make_unique<TfmImportMembers>(seams_.prompts, seams_.random, parent_);
     fmArduinoTests_ = std::make_unique<TfmArduinoTests>(seams_.keyer, seams_.waiter, seams_.prompts, parent_);
@@ -31,7 +34,7 @@ QtDialogs::QtDialogs(QWidget* parent, DialogSeams seams) : parent_(parent), seam
 // The windows go before their parent, each leaving it as it is deleted.
 QtDialogs::~QtDialogs() = default;
 
-bool QtDialogs::showConnect() { return false; }
+bool QtDialogs::showConnect() { return fmConnect_ ? fmConnect_->showModal() : false; }
 
 bool QtDialogs::showSetupUser(const std::string& userRestartPath, Contest contest)
 {

@@ -16,6 +16,8 @@ class Random;
 class TfmSetupUser;
 class TfmImportMembers;
 class TfmArduinoTests;
+class PortConnection;
+class TfmConnect;
 class TfmSelectContest;
 
 // What the dialog windows reach outside themselves.
@@ -25,6 +27,7 @@ struct DialogSeams {
     Waiter& waiter;
     Random& random;
     std::string programFolder;
+    PortConnection* connection = nullptr;   // behind the port dialog
 };
 
 // The real modal windows, created once here in the program's fixed order and
@@ -51,6 +54,7 @@ public:
 private:
     QWidget* parent_;
     DialogSeams seams_;
+    std::unique_ptr<TfmConnect> fmConnect_;
     std::unique_ptr<TfmSetupUser> fmSetupUser_;
     std::unique_ptr<TfmImportMembers> fmImportMembers_;
     std::unique_ptr<TfmArduinoTests> fmArduinoTests_;
