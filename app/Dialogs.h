@@ -6,6 +6,9 @@
 
 #include "settings/SessionConfig.h"
 
+#include "app/MainState.h"
+#include "pool/ImportSetup.h"
+
 namespace zpt {
 
 // The modal windows as the core sees them: each is shown, and its result returned.
@@ -15,14 +18,17 @@ public:
 
     // The port dialog; true when the user connected.
     virtual bool showConnect() = 0;
-    // Operator information; true when applied.
-    virtual bool showSetupUser() = 0;
-    // Caller pool import; the destination pool file when "Use as Callers" was pressed.
-    virtual std::optional<std::string> showImportMembers(const std::string& defaultFolder) = 0;
+    // Operator information kept in the settings file, labelled for the contest;
+    // true when applied (the file then holds the new values).
+    virtual bool showSetupUser(const std::string& userRestartPath, Contest contest) = 0;
+    // Caller pool import; the pool file written when "Use as Callers" was
+    // pressed (the chosen pool size is then stored as NUM_CALLERS).
+    virtual std::optional<std::string> showImportMembers(const ImportSetup& setup) = 0;
     // Session configuration; the applied choices, none when cancelled.
     virtual std::optional<SessionConfig> showConfigSession(const SessionConfigRequest& request) = 0;
-    // Contest selection; true when applied.
-    virtual bool showSelectContest() = 0;
+    // Contest selection showing the current contest; the chosen name when
+    // applied (empty when nothing was selected).
+    virtual std::optional<std::string> showSelectContest(const std::string& currentName) = 0;
     virtual void showArduinoTests() = 0;
     virtual void showAbout() = 0;
     // The log viewer with its caption and the lines to show; it opens on the whole log.

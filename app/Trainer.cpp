@@ -276,7 +276,7 @@ void Trainer::qsoJudged(const JudgedQso& qso)
 
 void Trainer::changeContest()
 {
-    seams_.dialogs.showSelectContest();
+    seams_.dialogs.showSelectContest(state_.contestName);
     applyContestToWindow();
 }
 
@@ -298,7 +298,7 @@ void Trainer::connectPort()
 
 void Trainer::operatorInfo()
 {
-    if (seams_.dialogs.showSetupUser() && fileExists(paths_[PathEntry::UserRestart]))
+    if (seams_.dialogs.showSetupUser(paths_[PathEntry::UserRestart], state_.contest) && fileExists(paths_[PathEntry::UserRestart]))
         loadOperator();
 }
 

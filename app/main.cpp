@@ -36,9 +36,9 @@ int main(int argc, char** argv)
             {&softKeyerPort}, zpt::uiThreadPost(&app)});
         zpt::SystemClock clock;
         zpt::SleepWaiter waiter;
-        zpt::QtDialogs dialogs(&fmMain, zpt::DialogSeams{prompts, keyer, waiter, folder, &keyer});
-        keyer.setDialogs(&dialogs);
         zpt::MersenneRandom random;
+        zpt::QtDialogs dialogs(&fmMain, zpt::DialogSeams{prompts, keyer, waiter, random, folder, &keyer});
+        keyer.setDialogs(&dialogs);
         zpt::Trainer trainer(folder,
                              zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, waiter, random});
         fmMain.attach(trainer);

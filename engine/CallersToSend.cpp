@@ -13,6 +13,7 @@
 #include "engine/TextFile.h"
 #include "engine/Utility.h"
 #include "keyer/KeyerCommand.h"
+#include "pool/ImportSetup.h"
 #include "pool/PoolFile.h"
 #include "settings/SettingsFile.h"
 
@@ -37,7 +38,7 @@ int chosenCallerCount(const PathCatalogue& paths)
 bool buildCallersToSend(MainState& state, PathCatalogue& paths, Dialogs& dialogs, Prompts& prompts,
                         Random& random)
 {
-    const auto poolPath = dialogs.showImportMembers(paths.programFolder());
+    const auto poolPath = dialogs.showImportMembers(importSetupFor(state, paths));
     if (!poolPath)
         return false;
     paths.setCallerPool(*poolPath);

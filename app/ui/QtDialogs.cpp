@@ -8,9 +8,12 @@
 #include "app/ui/AboutUnit.h"
 #include "keyer/ui/ArduinoTests.h"
 #include "keyer/ui/Connect.h"
+#include "pool/ui/ImportMembers.h"
 #include "session/ui/ReviseQso.h"
 #include "session/ui/ViewLog.h"
 #include "settings/ui/ConfigSession.h"
+#include "settings/ui/SelContest.h"
+#include "settings/ui/SetupUser.h"
 
 namespace zpt {
 namespace {
@@ -22,22 +25,43 @@ std::string toLocal(const QString& text) { return text.toLocal8Bit().toStdString
 
 QtDialogs::QtDialogs(QWidget* parent, DialogSeams seams) : parent_(parent), seams_(std::move(seams))
 {
+    // Start-up order: port, operator information, import, log viewer, session
+    // configuration, keyer tests, about, QSO revision, contest selection.
     if (seams_.connection)
         fmConnect_ = std::make_unique<TfmConnect>(*seams_.connection, parent_);
+    fmSetupUser_ = std::make_unique<TfmSetupUser>(parent_);
+    fmImportMembers_ = std::make_unique<TfmImportMembers>(seams_.prompts, seams_.random, parent_);
     fmViewLog_ = std::make_unique<TfmViewLog>(parent_);
     fmConfigSession_ = std::make_unique<TfmConfigSession>(seams_.prompts, parent_);
     fmArduinoTests_ = std::make_unique<TfmArduinoTests>(seams_.keyer, seams_.waiter, seams_.prompts, parent_);
     fmAbout_ = std::make_unique<TfmAbout>(parent_);
     fmReviseQso_ = std::make_unique<TfmReviseQso>(parent_);
+    fmSelectContest_ = std::make_unique<TfmSelectContest>(parent_);
 }
 
 // The windows go before their parent, each leaving it as it is deleted.
 QtDialogs::~QtDialogs() = default;
 
 bool QtDialogs::showConnect() { return fmConnect_ ? fmConnect_->showModal() : false; }
-bool QtDialogs::showSetupUser() { return false; }
-std::optional<std::string> QtDialogs::showImportMembers(const std::string&) { return std::nullopt; }
-bool QtDialogs::showSelectContest() { return false; }
+
+bool QtDialogs::showSetupUser(const std::string& userRestartPath, Contest contest)
+{
+    return fmSetupUser_->showFor(userRestartPath, contest);
+}
+
+std::optional<std::string> QtDialogs::showImportMembers(const ImportSetup& setup)
+{
+    const auto outcome = fmImportMembers_->showFor(setup);
+    if (!outcome)
+        return std::nullopt;
+    return outcome->poolPath;
+}
+
+std::optional<std::string> QtDialogs::showSelectContest(const std::string& currentName)
+{
+    return fmSelectContest_->showFor(currentName);
+}
+
 void QtDialogs::showArduinoTests()
 {
     fmArduinoTests_->setSettingsPath(seams_.programFolder + "/" +

@@ -12,6 +12,9 @@ namespace zpt {
 class Prompts;
 class KeyerLink;
 class Waiter;
+class Random;
+class TfmSetupUser;
+class TfmImportMembers;
 class TfmConfigSession;
 class TfmArduinoTests;
 class TfmAbout;
@@ -19,12 +22,14 @@ class PortConnection;
 class TfmConnect;
 class TfmViewLog;
 class TfmReviseQso;
+class TfmSelectContest;
 
 // What the dialog windows reach outside themselves.
 struct DialogSeams {
     Prompts& prompts;
     KeyerLink& keyer;
     Waiter& waiter;
+    Random& random;
     std::string programFolder;
     PortConnection* connection = nullptr;   // behind the port dialog
 };
@@ -39,10 +44,10 @@ public:
     QtDialogs& operator=(const QtDialogs&) = delete;
 
     bool showConnect() override;
-    bool showSetupUser() override;
-    std::optional<std::string> showImportMembers(const std::string& defaultFolder) override;
+    bool showSetupUser(const std::string& userRestartPath, Contest contest) override;
+    std::optional<std::string> showImportMembers(const ImportSetup& setup) override;
     std::optional<SessionConfig> showConfigSession(const SessionConfigRequest& request) override;
-    bool showSelectContest() override;
+    std::optional<std::string> showSelectContest(const std::string& currentName) override;
     void showArduinoTests() override;
     void showAbout() override;
     void showViewLog(const std::string& caption, const std::vector<std::string>& lines) override;
@@ -61,11 +66,14 @@ private:
     // In the order of creation: the port window, operator information, pool import,
     // log viewer, session configuration, keyer tests, about box, QSO revision, contest.
     std::unique_ptr<TfmConnect> fmConnect_;
+    std::unique_ptr<TfmSetupUser> fmSetupUser_;
+    std::unique_ptr<TfmImportMembers> fmImportMembers_;
     std::unique_ptr<TfmViewLog> fmViewLog_;
     std::unique_ptr<TfmConfigSession> fmConfigSession_;
     std::unique_ptr<TfmArduinoTests> fmArduinoTests_;
     std::unique_ptr<TfmAbout> fmAbout_;
     std::unique_ptr<TfmReviseQso> fmReviseQso_;
+    std::unique_ptr<TfmSelectContest> fmSelectContest_;
 };
 
 } // namespace zpt

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -129,10 +130,19 @@ public:
 class FakeDialogs : public Dialogs {
 public:
     bool showConnect() override { opened.push_back("Connect"); return connectResult; }
-    bool showSetupUser() override { opened.push_back("SetupUser"); return setupUserResult; }
-    std::optional<std::string> showImportMembers(const std::string&) override
+    bool showSetupUser(const std::string& userRestartPath, Contest contest) override
+    {
+        opened.push_back("SetupUser");
+        setupUserPath = userRestartPath;
+        setupUserContest = contest;
+        if (onSetupUser)
+            onSetupUser();
+        return setupUserResult;
+    }
+    std::optional<std::string> showImportMembers(const ImportSetup& setup) override
     {
         opened.push_back("ImportMembers");
+        importSetups.push_back(setup);
         return importResult;
     }
     std::optional<SessionConfig> showConfigSession(const SessionConfigRequest& request) override
@@ -141,7 +151,12 @@ public:
         configRequests.push_back(request);
         return configResult;
     }
-    bool showSelectContest() override { opened.push_back("SelectContest"); return selectContestResult; }
+    std::optional<std::string> showSelectContest(const std::string& currentName) override
+    {
+        opened.push_back("SelectContest");
+        selectContestShown.push_back(currentName);
+        return selectContestResult;
+    }
     void showArduinoTests() override { opened.push_back("ArduinoTests"); }
     void showAbout() override { opened.push_back("About"); }
     void showViewLog(const std::string& caption, const std::vector<std::string>& lines) override
@@ -176,10 +191,15 @@ public:
 
     bool connectResult = false;
     bool setupUserResult = false;
+    std::string setupUserPath;
+    Contest setupUserContest = Contest::VexilZpt;
+    std::function<void()> onSetupUser; // e.g. writes the file the window would write
     std::optional<std::string> importResult;
+    std::vector<ImportSetup> importSetups;
     std::optional<SessionConfig> configResult;
     std::vector<SessionConfigRequest> configRequests;
-    bool selectContestResult = false;
+    std::optional<std::string> selectContestResult;
+    std::vector<std::string> selectContestShown;
     std::optional<std::string> saveResult;
     std::optional<std::string> openResult;
     bool documentResult = true;

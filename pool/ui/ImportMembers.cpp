@@ -1,0 +1,216 @@
+#include "pool/ui/ImportMembers.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zpt {
+namespace {
+
+QString fromLocal(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
+std::string toLocal(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+QComboBox* makeList(QWidget* parent, const char* name, const std::vector<std::string>& items, const char* hint)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(name);
+    list->setEditable(false);
+    for (const auto& item : items)
+        list->addItem(fromLocal(item));
+    list->setCurrentIndex(-1);
+    if (hint)
+        list->setToolTip(hint);
+    return list;
+}
+
+void selectValue(QComboBox* list, const std::string& value)
+{
+    list->setCurrentIndex(value.empty() ? -1 : list->findText(fromLocal(value)));
+}
+
+std::string selectedValue(const QComboBox* list)
+{
+    return list->currentIndex() < 0 ? std::string() : toLocal(list->currentText());
+}
+
+} // namespace
+
+TfmImportMembers::TfmImportMembers(Prompts& prompts, Random& random, QWidget* parent)
+    : QDialog(parent), import_(prompts, random)
+{
+    setObjectName("fmImportMembers");
+    setWindowTitle("Importing Member Information");
+    setModal(true);
+    auto* column = new QVBoxLayout(this);
+
+    moInstruct = new QPlainTextEdit(this);
+    moInstruct->setObjectName("moInstruct");
+    moInstruct->setReadOnly(true);
+    moInstruct->setMaximumHeight(80);
+    column->addWidget(moInstruct);
+
+    auto* files = new QGridLayout;
+    ebSource = new QLineEdit(this);
+    ebSource->setObjectName("ebSource");
+    bnBrowse = new QPushButton("Browse", this);
+    bnBrowse->setObjectName("bnBrowse");
+    ebDest = new QLineEdit(this);
+    ebDest->setObjectName("ebDest");
+    bnBrowseSave = new QPushButton("Browse", this);
+    bnBrowseSave->setObjectName("bnBrowseSave");
+    files->addWidget(new QLabel("Source ", this), 0, 0);
+    files->addWidget(ebSource, 0, 1);
+    files->addWidget(bnBrowse, 0, 2);
+    files->addWidget(new QLabel("Save To", this), 1, 0);
+    files->addWidget(ebDest, 1, 1);
+    files->addWidget(bnBrowseSave, 1, 2);
+    column->addLayout(files);
+
+    cbNumCallers = makeList(this, "cbNumCallers", poolSizeItems(), "Number of callers that will be in the pool");
+    cbPitchLimit = makeList(this, "cbPitchLimit", pitchLimitItems(),
+                            "Pitch will be offset from sidetone by as much as +/- this limit");
+    cbMinSpeed = makeList(this, "cbMinSpeed", minSpeedItems(), "Minimum speed of the callers");
+    cbMaxSpeed = makeList(this, "cbMaxSpeed", maxSpeedItems(), "Maximum speed of the callers");
+    cbMinVolume = makeList(this, "cbMinVolume", minVolumeItems(), nullptr);
+    cbMaxVolume = makeList(this, "cbMaxVolume", maxVolumeItems(), nullptr);
+
+    auto* lists = new QGridLayout;
+    lists->addWidget(new QLabel("Pool Size", this), 0, 0);
+    lists->addWidget(cbNumCallers, 1, 0);
+    lists->addWidget(new QLabel("Bandwidth", this), 0, 1);
+    lists->addWidget(cbPitchLimit, 1, 1);
+    lists->addWidget(new QLabel("Code Speed          Volume (%)", this), 2, 0, 1, 4);
+    lists->addWidget(new QLabel("Min        Max", this), 3, 0, 1, 2);
+    lists->addWidget(new QLabel("Min        Max", this), 3, 2, 1, 2);
+    lists->addWidget(cbMinSpeed, 4, 0);
+    lists->addWidget(cbMaxSpeed, 4, 1);
+    lists->addWidget(cbMinVolume, 4, 2);
+    lists->addWidget(cbMaxVolume, 4, 3);
+    column->addLayout(lists);
+
+    bnProcess = new QPushButton("Import", this);
+    bnProcess->setObjectName("bnProcess");
+    column->addWidget(bnProcess);
+
+    moResults = new QPlainTextEdit(this);
+    moResults->setObjectName("moResults");
+    moResults->setReadOnly(true);
+    moResults->setLineWrapMode(QPlainTextEdit::NoWrap);
+    column->addWidget(moResults, 1);
+    column->addWidget(new QLabel("The above lines are sent to the Arduino for each caller.", this));
+
+    auto* buttons = new QHBoxLayout;
+    bnApply = new QPushButton("Use as Callers", this);
+    bnApply->setObjectName("bnApply");
+    bnApply->setToolTip("Resulting file will be used as the source of callers");
+    bnCancel = new QPushButton("Cancel", this);
+    bnCancel->setObjectName("bnCancel");
+    buttons->addStretch();
+    buttons->addWidget(bnApply);
+    buttons->addWidget(bnCancel);
+    column->addLayout(buttons);
+    for (auto* b : {bnBrowse, bnBrowseSave, bnProcess, bnApply, bnCancel})
+        b->setAutoDefault(false);
+
+    connect(bnBrowse, &QPushButton::clicked, this, &TfmImportMembers::bnBrowseClick);
+    connect(bnBrowseSave, &QPushButton::clicked, this, &TfmImportMembers::bnBrowseSaveClick);
+    connect(bnProcess, &QPushButton::clicked, this, &TfmImportMembers::bnProcessClick);
+    connect(bnApply, &QPushButton::clicked, this, &TfmImportMembers::bnApplyClick);
+    connect(bnCancel, &QPushButton::clicked, this, &TfmImportMembers::bnCancelClick);
+
+    showChoices();
+    bnApply->setEnabled(false);
+    resize(560, 560);
+}
+
+void TfmImportMembers::prepare(const ImportSetup& setup)
+{
+    takeChoices();
+    import_.setup(setup);
+    import_.activate();
+    moInstruct->setPlainText(fromLocal(setup.instructions));
+    showChoices();
+    bnApply->setEnabled(import_.applyEnabled());
+}
+
+std::optional<ImportOutcome> TfmImportMembers::showFor(const ImportSetup& setup)
+{
+    prepare(setup);
+    exec();
+    return import_.outcome();
+}
+
+void TfmImportMembers::bnBrowseClick()
+{
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, QString(), fromLocal(import_.currentSetup().sourceFolder));
+    if (!chosen.isEmpty())
+        ebSource->setText(chosen);
+}
+
+void TfmImportMembers::bnBrowseSaveClick()
+{
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, QString(), fromLocal(import_.currentSetup().destinationFolder));
+    if (!chosen.isEmpty())
+        ebDest->setText(chosen);
+}
+
+void TfmImportMembers::bnProcessClick()
+{
+    takeChoices();
+    import_.process();
+    showResults();
+}
+
+void TfmImportMembers::bnApplyClick()
+{
+    takeChoices();
+    if (import_.useAsCallers())
+        accept();
+}
+
+void TfmImportMembers::bnCancelClick() { reject(); }
+
+void TfmImportMembers::showChoices()
+{
+    const ImportChoices& c = import_.choices();
+    ebSource->setText(fromLocal(c.source));
+    ebDest->setText(fromLocal(c.destination));
+    selectValue(cbNumCallers, c.numCallers);
+    selectValue(cbPitchLimit, c.pitchLimit);
+    selectValue(cbMinSpeed, c.minSpeed);
+    selectValue(cbMaxSpeed, c.maxSpeed);
+    selectValue(cbMinVolume, c.minVolume);
+    selectValue(cbMaxVolume, c.maxVolume);
+}
+
+void TfmImportMembers::takeChoices()
+{
+    ImportChoices& c = import_.choices();
+    c.source = toLocal(ebSource->text());
+    c.destination = toLocal(ebDest->text());
+    c.numCallers = selectedValue(cbNumCallers);
+    c.pitchLimit = selectedValue(cbPitchLimit);
+    c.minSpeed = selectedValue(cbMinSpeed);
+    c.maxSpeed = selectedValue(cbMaxSpeed);
+    c.minVolume = selectedValue(cbMinVolume);
+    c.maxVolume = selectedValue(cbMaxVolume);
+}
+
+void TfmImportMembers::showResults()
+{
+    QStringList lines;
+    for (const auto& line : import_.results())
+        lines << fromLocal(line);
+    moResults->setPlainText(lines.join('\n'));
+    bnApply->setEnabled(import_.applyEnabled());
+}
+
+} // namespace zpt

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/MainState.h"
+
+namespace zpt {
+
+// The operator information as the window holds it and UserRestart.rst stores it:
+// whole texts, as typed; an empty list value means no selection.
+struct OperatorInfo {
+    std::string userCall;
+    std::string userName;
+    std::string userNumber;
+    std::string stateProvince;
+    std::string pitch;
+    std::string sideToneVolume;
+    std::string speed;
+    std::string cqMessage;
+    std::string exchangeMessage;
+    std::string tuMessage;
+    std::string requestCall;
+    std::string requestName;
+    std::string requestNumber;
+};
+
+// The 65 state and province codes, in list order.
+const std::vector<std::string>& stateProvinceCodes();
+const std::vector<std::string>& sideTonePitchItems();  // "400" to "700" by 10
+const std::vector<std::string>& sideToneVolumeItems(); // "5" to "100" by 5
+const std::vector<std::string>& sendingSpeedItems();   // "15" to "40"
+
+// The operator's exchange: name, a blank and number in the club test; "5NN "
+// and the state or province in ARRL DX CW.
+std::string exchangeText(Contest contest, const OperatorInfo& info);
+
+// The labels of the two last request fields.
+std::string requestNameLabel(Contest contest);
+std::string requestNumberLabel(Contest contest);
+
+// Writes the thirteen keys, always in the same order.
+void writeOperatorInfo(const std::string& path, const OperatorInfo& info);
+
+// Applies UserRestart.rst over the info as the window's activation does: keys
+// absent from the file keep what the info held; a list value that is not an
+// item clears that list. A stored name or number recomputes the exchange in the
+// club test, and a stored exchange text, coming later, wins. False when the file
+// does not exist.
+bool readOperatorInfo(const std::string& path, Contest contest, OperatorInfo& info);
+
+// The operator information window's behaviour, without the window.
+class OperatorInfoForm {
+public:
+    // Before each showing.
+    void setup(const std::string& settingsPath, Contest contest);
+    // When the window is shown: not applied yet, the stored values put back.
+    void activate();
+
+    // The user edited the name or number field.
+    void nameOrNumberChanged();
+    // The user chose another state or province.
+    void stateProvinceChanged();
+    // "Apply": the exchange recomputed, the file written, the window to close.
+    void apply();
+
+    OperatorInfo& info() { return info_; }
+    const OperatorInfo& info() const { return info_; }
+    Contest contest() const { return contest_; }
+    bool applied() const { return applied_; }
+
+private:
+    std::string path_;
+    Contest contest_ = Contest::VexilZpt;
+    OperatorInfo info_;
+    bool applied_ = false;
+};
+
+} // namespace zpt

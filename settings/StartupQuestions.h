@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/MainState.h"
+
+namespace zpt {
+
+class PathCatalogue;
+class Prompts;
+
+// The stored operator as the start-up question shows it, cut to maxLength.
+// Reports each missing call, name and number ("DEBUG:No Call found", ...); none
+// when any of them is missing.
+std::optional<std::string> operatorSummary(const std::string& userRestartPath, std::size_t maxLength,
+                                           Prompts& prompts);
+
+// The stored import choices as the start-up question shows them, cut to
+// maxLength; none without a source file name or with a range value of 0.
+std::optional<std::string> poolSummary(const std::string& importRestartPath, std::size_t maxLength);
+
+// The questions that belong to other windows: whether to reconnect the stored
+// port (asked second), and the session summary of the stored session settings
+// (none when it cannot be formed). Either may be left empty: that question is
+// then not asked.
+struct OtherStartupQuestions {
+    std::function<bool()> askReconnectPort;
+    std::function<std::optional<std::string>(std::size_t maxLength)> sessionSummary;
+};
+
+// Asks, in order, whether to keep the stored contest, reconnect the port, keep
+// the operator, the session settings and the caller pool; a question whose
+// settings file is missing is not asked and its answer is No.
+StartupAnswers askStartupQuestions(const PathCatalogue& paths, const std::string& contestName, Prompts& prompts,
+                                   const OtherStartupQuestions& others);
+
+// What prepare session does for each answer.
+struct PrepareSteps {
+    std::function<void()> showConnect;
+    std::function<void()> applyContestToWindow;
+    std::function<void()> changeContest;      // the selection and, when applied, its follow-ups
+    std::function<void()> loadOperatorProfile;
+    std::function<void()> showSetupUser;      // loads the profile when applied
+    std::function<void()> loadSessionSettings;
+    std::function<void()> showConfigSession;
+    std::function<void()> buildCallersToSend;
+    std::function<void()> useStoredCallers;   // the first start goes on with the stored callers
+};
+
+// Acts on the start-up answers at a session start and clears them; afterwards
+// only the kept contest remains. When the contest and the caller pool were both
+// kept and callers to send were stored, the first start goes on with them.
+void prepareSession(StartupAnswers& answers, bool haveStoredCallers, const PrepareSteps& steps);
+
+} // namespace zpt

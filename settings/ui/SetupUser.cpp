@@ -1,0 +1,201 @@
+#include "settings/ui/SetupUser.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace zpt {
+namespace {
+
+QString fromLocal(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
+std::string toLocal(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+QComboBox* makeList(QWidget* parent, const char* name, const std::vector<std::string>& items)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(name);
+    list->setEditable(false);
+    for (const auto& item : items)
+        list->addItem(fromLocal(item));
+    list->setCurrentIndex(-1);
+    return list;
+}
+
+QLineEdit* makeEdit(QWidget* parent, const char* name, const char* hint = nullptr)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    if (hint)
+        edit->setToolTip(hint);
+    return edit;
+}
+
+void selectValue(QComboBox* list, const std::string& value)
+{
+    list->setCurrentIndex(value.empty() ? -1 : list->findText(fromLocal(value)));
+}
+
+std::string selectedValue(const QComboBox* list)
+{
+    return list->currentIndex() < 0 ? std::string() : toLocal(list->currentText());
+}
+
+} // namespace
+
+TfmSetupUser::TfmSetupUser(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("fmSetupUser");
+    setWindowTitle("Setting Up User Information");
+    setModal(true);
+    auto* column = new QVBoxLayout(this);
+    auto* rows = new QFormLayout;
+
+    ebUserCall = makeEdit(this, "ebUserCall");
+    ebUserName = makeEdit(this, "ebUserName");
+    ebUserNumber = makeEdit(this, "ebUserNumber");
+    cbUserStateProvince = makeList(this, "cbUserStateProvince", stateProvinceCodes());
+    cbUserPitch = makeList(this, "cbUserPitch", sideTonePitchItems());
+    cbUserSToneVol = makeList(this, "cbUserSToneVol", sideToneVolumeItems());
+    cbUserSpeed = makeList(this, "cbUserSpeed", sendingSpeedItems());
+    ebCQMsg = makeEdit(this, "ebCQMsg");
+    ebExchangeMsg = makeEdit(this, "ebExchangeMsg");
+    ebTUMsg = makeEdit(this, "ebTUMsg", "Thank you message sent after logging the QSO");
+    ebRequestCall = makeEdit(this, "ebRequestCall", "Message to request repeat of call");
+    ebRequestName = makeEdit(this, "ebRequestName", "Message to request repeat of name");
+    ebRequestNumber = makeEdit(this, "ebRequestNumber", "Message to request repeat of number");
+    lblReqName = new QLabel("Request Name", this);
+    lblReqName->setObjectName("lblReqName");
+    lblReqNum = new QLabel("Request Number", this);
+    lblReqNum->setObjectName("lblReqNum");
+
+    rows->addRow("User Call Sign", ebUserCall);
+    rows->addRow("User Name", ebUserName);
+    rows->addRow("User Number", ebUserNumber);
+    rows->addRow("State/Province", cbUserStateProvince);
+    rows->addRow("Side Tone Pitch", cbUserPitch);
+    rows->addRow("Side Tone Volume", cbUserSToneVol);
+    rows->addRow("Sending Speed", cbUserSpeed);
+    rows->addRow("CQ Message", ebCQMsg);
+    rows->addRow("Exchange Message", ebExchangeMsg);
+    rows->addRow("TU Message", ebTUMsg);
+    rows->addRow("Request Call", ebRequestCall);
+    rows->addRow(lblReqName, ebRequestName);
+    rows->addRow(lblReqNum, ebRequestNumber);
+    column->addLayout(rows);
+
+    auto* buttons = new QHBoxLayout;
+    bnApply = new QPushButton("Apply", this);
+    bnApply->setObjectName("bnApply");
+    bnCancel = new QPushButton("Cancel", this);
+    bnCancel->setObjectName("bnCancel");
+    bnApply->setAutoDefault(false);
+    bnCancel->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(bnApply);
+    buttons->addWidget(bnCancel);
+    column->addLayout(buttons);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(ebUserName, &QLineEdit::textChanged, this, &TfmSetupUser::ebUserNameChange);
+    connect(ebUserNumber, &QLineEdit::textChanged, this, &TfmSetupUser::ebUserNumberChange);
+    connect(cbUserStateProvince, &QComboBox::activated, this, &TfmSetupUser::cbUserStateProvinceChange);
+    connect(bnApply, &QPushButton::clicked, this, &TfmSetupUser::bnApplyClick);
+    connect(bnCancel, &QPushButton::clicked, this, &TfmSetupUser::bnCancelClick);
+}
+
+void TfmSetupUser::prepare(const std::string& userRestartPath, Contest contest)
+{
+    // The window keeps what it last held; the file read over it brings back the stored values.
+    takeInfo();
+    form_.setup(userRestartPath, contest);
+    form_.activate();
+    showInfo();
+    lblReqName->setText(fromLocal(requestNameLabel(contest)));
+    lblReqNum->setText(fromLocal(requestNumberLabel(contest)));
+}
+
+bool TfmSetupUser::showFor(const std::string& userRestartPath, Contest contest)
+{
+    prepare(userRestartPath, contest);
+    exec();
+    return form_.applied();
+}
+
+void TfmSetupUser::ebUserNameChange()
+{
+    form_.info().userName = toLocal(ebUserName->text());
+    form_.nameOrNumberChanged();
+    showExchange();
+}
+
+void TfmSetupUser::ebUserNumberChange()
+{
+    form_.info().userNumber = toLocal(ebUserNumber->text());
+    form_.nameOrNumberChanged();
+    showExchange();
+}
+
+void TfmSetupUser::cbUserStateProvinceChange()
+{
+    form_.info().stateProvince = selectedValue(cbUserStateProvince);
+    form_.stateProvinceChanged();
+    showExchange();
+}
+
+void TfmSetupUser::bnApplyClick()
+{
+    takeInfo();
+    form_.apply();
+    showExchange();
+    accept();
+}
+
+void TfmSetupUser::bnCancelClick() { reject(); }
+
+void TfmSetupUser::showInfo()
+{
+    const OperatorInfo& i = form_.info();
+    // Filled from the stored values: the change handlers already ran in the form.
+    const QSignalBlocker blockName(ebUserName);
+    const QSignalBlocker blockNumber(ebUserNumber);
+    ebUserCall->setText(fromLocal(i.userCall));
+    ebUserName->setText(fromLocal(i.userName));
+    ebUserNumber->setText(fromLocal(i.userNumber));
+    selectValue(cbUserStateProvince, i.stateProvince);
+    selectValue(cbUserPitch, i.pitch);
+    selectValue(cbUserSToneVol, i.sideToneVolume);
+    selectValue(cbUserSpeed, i.speed);
+    ebCQMsg->setText(fromLocal(i.cqMessage));
+    ebExchangeMsg->setText(fromLocal(i.exchangeMessage));
+    ebTUMsg->setText(fromLocal(i.tuMessage));
+    ebRequestCall->setText(fromLocal(i.requestCall));
+    ebRequestName->setText(fromLocal(i.requestName));
+    ebRequestNumber->setText(fromLocal(i.requestNumber));
+}
+
+void TfmSetupUser::takeInfo()
+{
+    OperatorInfo& i = form_.info();
+    i.userCall = toLocal(ebUserCall->text());
+    i.userName = toLocal(ebUserName->text());
+    i.userNumber = toLocal(ebUserNumber->text());
+    i.stateProvince = selectedValue(cbUserStateProvince);
+    i.pitch = selectedValue(cbUserPitch);
+    i.sideToneVolume = selectedValue(cbUserSToneVol);
+    i.speed = selectedValue(cbUserSpeed);
+    i.cqMessage = toLocal(ebCQMsg->text());
+    i.exchangeMessage = toLocal(ebExchangeMsg->text());
+    i.tuMessage = toLocal(ebTUMsg->text());
+    i.requestCall = toLocal(ebRequestCall->text());
+    i.requestName = toLocal(ebRequestName->text());
+    i.requestNumber = toLocal(ebRequestNumber->text());
+}
+
+void TfmSetupUser::showExchange() { ebExchangeMsg->setText(fromLocal(form_.info().exchangeMessage)); }
+
+} // namespace zpt

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "engine/OperatorProfile.h"
+#include "engine/TextFile.h"
+#include "fakes/TempFolder.h"
+#include "settings/OperatorInfo.h"
+
+namespace zpt {
+namespace {
+
+OperatorInfo fullInfo()
+{
+    return OperatorInfo{"QX0Z",     "JOHN",     "1234",         "PEI",       "600",    "50",     "25",
+                        "CQ ZPT QX0Z", "JOHN 1234", "TU QX0Z", "CALL?", "NAME?", "NR?"};
+}
+
+TEST(ExchangeText, followsTheContest)
+{
+    struct Case {
+        Contest contest;
+        const char* name;
+        const char* number;
+        const char* stateProvince;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Contest::VexilZpt, "JOHN", "1234", "TX", "JOHN 1234"},
+        {Contest::VexilZpt, "JOHN", "", "TX", "JOHN "},
+        {Contest::VexilZpt, "", "1234", "", " 1234"},
+        {Contest::VexilZpt, "", "", "", " "},
+        {Contest::ArrlDxCw, "JOHN", "1234", "TX", "5NN TX"},
+        {Contest::ArrlDxCw, "JOHN", "1234", "PEI", "5NN PEI"},
+        {Contest::ArrlDxCw, "JOHN", "1234", "", "5NN "},
+    };
+    for (const auto& c : cases) {
+        OperatorInfo info;
+        info.userName = c.name;
+        info.userNumber = c.number;
+        info.stateProvince = c.stateProvince;
+        EXPECT_EQ(exchangeText(c.contest, info), c.expected) << c.name << "|" << c.number << "|" << c.stateProvince;
+    }
+}
+
+TEST(OperatorInfoForm, clubTestRecomputesTheExchangeFromNameAndNumberOnly)
+{
+    test::TempFolder folder;
+    OperatorInfoForm form;
+    form.setup(folder.file("UserRestart.rst"), Contest::VexilZpt);
+    form.activate();
+    form.info().userName = "JOHN";
+    form.nameOrNumberChanged();
+    EXPECT_EQ(form.info().exchangeMessage, "JOHN ");
+    form.info().userNumber = "77";
+    form.nameOrNumberChanged();
+    EXPECT_EQ(form.info().exchangeMessage, "JOHN 77");
+    form.info().stateProvince = "TX";
+    form.stateProvinceChanged();
+    EXPECT_EQ(form.info().exchangeMessage, "JOHN 77");
+}
+
+TEST(OperatorInfoForm, arrlRecomputesTheExchangeFromTheStateOrProvinceOnly)
+{
+    test::TempFolder folder;
+    OperatorInfoForm form;
+    form.setup(folder.file("UserRestart.rst"), Contest::ArrlDxCw);
+    form.activate();
+    form.info().exchangeMessage = "typed";
+    form.info().userName = "JOHN";
+    form.nameOrNumberChanged();
+    EXPECT_EQ(form.info().exchangeMessage, "typed");
+    form.info().stateProvince = "TX";
+    form.stateProvinceChanged();
+    EXPECT_EQ(form.info().exchangeMessage, "5NN TX");
+}
+
+TEST(OperatorInfoForm, applyStoresTheDerivedExchangeOverWhatWasTyped)
+{
+    test::TempFolder folder;
+    OperatorInfoForm form;
+    form.setup(folder.file("UserRestart.rst"), Contest::ArrlDxCw);
+    form.activate();
+    EXPECT_FALSE(form.applied());
+    form.info() = fullInfo();
+    form.info().exchangeMessage = "MY OWN TEXT";
+    form.apply();
+    EXPECT_TRUE(form.applied());
+    EXPECT_EQ(readWholeFile(folder.file("UserRestart.rst")),
+              "USERCALL=QX0Z\r\nUSERNAME=JOHN\r\nUSERNUMBER=1234\r\nUSERSTATEPROVINCE=PEI\r\nUSERPITCH=600\r\n"
+              "USERSTONEVOL=50\r\nUSERSPEED=25\r\nUSERCQMSG=CQ ZPT QX0Z\r\nUSEREXMSG=5NN PEI\r\nUSERTUMSG=TU QX0Z\r\n"
+              "REQCALL=CALL?\r\nREQNAME=NAME?\r\nREQNUMBER=NR?\r\n");
+}
+
+TEST(OperatorInfoForm, appliedInfoLoadsIntoTheProfileCutToItsWidths)
+{
+    test::TempFolder folder;
+    OperatorInfoForm form;
+    form.setup(folder.file("UserRestart.rst"), Contest::ArrlDxCw);
+    form.activate();
+    form.info() = fullInfo();
+    form.info().userName = "BARTHOLOMEWXYZ";
+    form.apply();
+    OperatorProfile profile;
+    loadOperatorProfile(profile, folder.file("UserRestart.rst"));
+    EXPECT_EQ(profile.operatorStateProvince, "PE");
+    EXPECT_EQ(profile.operatorName, "BARTHOLOMEWX");
+    EXPECT_EQ(profile.exchangeText, "5NN PEI");
+    EXPECT_EQ(profile.operatorPitch, "600");
+}
+
+TEST(OperatorInfoForm, applyingEmptyFieldsWritesAllThirteenKeys)
+{
+    for (const auto& [contest, exchange] : {std::pair{Contest::VexilZpt, " "}, std::pair{Contest::ArrlDxCw, "5NN "}}) {
+        test::TempFolder folder;
+        OperatorInfoForm form;
+        form.setup(folder.file("UserRestart.rst"), contest);
+        form.activate();
+        form.apply();
+        EXPECT_EQ(readWholeFile(folder.file("UserRestart.rst")),
+                  std::string("USERCALL=\r\nUSERNAME=\r\nUSERNUMBER=\r\nUSERSTATEPROVINCE=\r\nUSERPITCH=\r\n"
+                              "USERSTONEVOL=\r\nUSERSPEED=\r\nUSERCQMSG=\r\nUSEREXMSG=") +
+                      exchange + "\r\nUSERTUMSG=\r\nREQCALL=\r\nREQNAME=\r\nREQNUMBER=\r\n");
+    }
+}
+
+TEST(OperatorInfoFile, thirteenKeysRoundTrip)
+{
+    test::TempFolder folder;
+    const OperatorInfo written = fullInfo();
+    writeOperatorInfo(folder.file("UserRestart.rst"), written);
+    OperatorInfo read;
+    ASSERT_TRUE(readOperatorInfo(folder.file("UserRestart.rst"), Contest::VexilZpt, read));
+    EXPECT_EQ(read.userCall, written.userCall);
+    EXPECT_EQ(read.userName, written.userName);
+    EXPECT_EQ(read.userNumber, written.userNumber);
+    EXPECT_EQ(read.stateProvince, "PEI");
+    EXPECT_EQ(read.pitch, written.pitch);
+    EXPECT_EQ(read.sideToneVolume, written.sideToneVolume);
+    EXPECT_EQ(read.speed, written.speed);
+    EXPECT_EQ(read.cqMessage, written.cqMessage);
+    EXPECT_EQ(read.exchangeMessage, written.exchangeMessage);
+    EXPECT_EQ(read.tuMessage, written.tuMessage);
+    EXPECT_EQ(read.requestCall, written.requestCall);
+    EXPECT_EQ(read.requestName, written.requestName);
+    EXPECT_EQ(read.requestNumber, written.requestNumber);
+}
+
+TEST(OperatorInfoFile, activationBringsBackTheStoredValues)
+{
+    test::TempFolder folder;
+    // The stored exchange comes after name and number and wins over the derived one.
+    folder.write("UserRestart.rst", "USERNAME=JOHN\r\nUSERNUMBER=12\r\nUSEREXMSG=JOHN OLD\r\nUSERPITCH=405\r\n"
+                                    "userspeed=25\r\n");
+    OperatorInfo info;
+    info.pitch = "600";
+    info.cqMessage = "kept";
+    readOperatorInfo(folder.file("UserRestart.rst"), Contest::VexilZpt, info);
+    EXPECT_EQ(info.exchangeMessage, "JOHN OLD");
+    EXPECT_EQ(info.pitch, "");      // 405 is no list item
+    EXPECT_EQ(info.speed, "25");
+    EXPECT_EQ(info.cqMessage, "kept"); // not in the file
+
+    // Without a stored exchange the club test derives it from name and number.
+    folder.write("UserRestart.rst", "USERNAME=JOHN\r\nUSERNUMBER=12\r\n");
+    readOperatorInfo(folder.file("UserRestart.rst"), Contest::VexilZpt, info);
+    EXPECT_EQ(info.exchangeMessage, "JOHN 12");
+    info.exchangeMessage = "5NN TX";
+    readOperatorInfo(folder.file("UserRestart.rst"), Contest::ArrlDxCw, info);
+    EXPECT_EQ(info.exchangeMessage, "5NN TX");
+
+    EXPECT_FALSE(readOperatorInfo(folder.file("missing.rst"), Contest::VexilZpt, info));
+}
+
+TEST(OperatorInfoLists, holdTheirItems)
+{
+    ASSERT_EQ(stateProvinceCodes().size(), 65u);
+    EXPECT_EQ(stateProvinceCodes().front(), "AB");
+    EXPECT_EQ(stateProvinceCodes()[46], "PAC");
+    EXPECT_EQ(stateProvinceCodes()[47], "PEI");
+    EXPECT_EQ(stateProvinceCodes().back(), "YT");
+    EXPECT_EQ(sideTonePitchItems().size(), 31u);
+    EXPECT_EQ(sideToneVolumeItems().size(), 20u);
+    EXPECT_EQ(sendingSpeedItems().size(), 26u);
+    EXPECT_EQ(requestNameLabel(Contest::ArrlDxCw), "Request RST");
+    EXPECT_EQ(requestNumberLabel(Contest::ArrlDxCw), "Request Power");
+    EXPECT_EQ(requestNameLabel(Contest::VexilZpt), "Request Name");
+    EXPECT_EQ(requestNumberLabel(Contest::VexilZpt), "Request Number");
+}
+
+} // namespace
+} // namespace zpt
