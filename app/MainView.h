@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -69,6 +70,13 @@ public:
 
     virtual void addLoggedQso(const LoggedQsoRow& row) = 0;
     virtual void clearLoggedQsos() = 0;
+    virtual std::size_t loggedQsoCount() const = 0;
+    virtual LoggedQsoRow loggedQso(std::size_t index) const = 0;
+    virtual void replaceLoggedQso(std::size_t index, const LoggedQsoRow& row) = 0;
+    // Focuses and selects the row, scrolls it into view and gives the list the keyboard.
+    virtual void selectLoggedQso(std::size_t index) = 0;
+    // The row that has the list's focus; none when no row has it.
+    virtual std::optional<std::size_t> focusedLoggedQso() const = 0;
 
     // The bonus light: hidden, or shown green (window open) / red (closed).
     virtual void setBonusLight(bool visible, bool open) = 0;

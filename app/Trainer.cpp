@@ -14,7 +14,12 @@
 #include "engine/Utility.h"
 #include "keyer/KeyerLink.h"
 #include "keyer/PortSettings.h"
+#include "session/LogViewer.h"
+#include "session/QsoRevision.h"
+#include "session/SessionLog.h"
+#include "settings/ContestSelection.h"
 #include "settings/SessionConfig.h"
+#include "settings/StartupQuestions.h"
 
 namespace zpt {
 namespace {
@@ -141,8 +146,9 @@ void Trainer::startSession()
     if (!controlsFor(phase_).start)
         return;
     prepareSession();
-    if (state_.unsavedQsos && !state_.logSaved && offerToSaveLog())
-        saveSessionLog();
+    // A save that failed keeps the old log in the list: the session does not start over it.
+    if (!zpt::offerToSaveCurrentLog(state_, paths_, seams_.dialogs, seams_.prompts, seams_.clock))
+        return;
     seams_.view.clearLoggedQsos();
     if (state_.randomCallers)
         reverseCallerMessages();
@@ -174,36 +180,18 @@ void Trainer::startSession()
 
 void Trainer::prepareSession()
 {
-    StartupAnswers& answers = state_.startup;
-    if (answers.reconnectPort) {
-        answers.reconnectPort = false;
-        connectPort();
-    }
-    if (answers.keepContest) {
-        answers.keepContest = false;
-        applyContestToWindow();
-    } else {
-        changeContest();
-    }
-    if (answers.keepOperator) {
-        answers.keepOperator = false;
-        loadOperator();
-    } else {
-        operatorInfo();
-    }
-    if (answers.keepSession) {
-        answers.keepSession = false;
-        loadSessionSettings();
-    } else {
-        configureSession();
-    }
-    // A user who chose at start-up to keep the stored pool is not shown the import
-    // window at the first start; every later start offers it.
-    const bool keepPool = answers.keepPool;
-    answers.keepPool = false;
-    answers.keepContest = true;
-    if (!keepPool)
-        buildCallersToSend();
+    zpt::prepareSession(state_.startup, !state_.callersToSend.empty(),
+                        PrepareSteps{
+                            [this] { connectPort(); },
+                            [this] { applyContestToWindow(); },
+                            [this] { changeContest(); },
+                            [this] { loadOperator(); },
+                            [this] { operatorInfo(); },
+                            [this] { loadSessionSettings(); },
+                            [this] { configureSession(); },
+                            [this] { buildCallersToSend(); },
+                            [this] { prepareCallerMessages(state_, state_.profile.operatorPitch); },
+                        });
 }
 
 void Trainer::pauseSession()
@@ -276,8 +264,13 @@ void Trainer::qsoJudged(const JudgedQso& qso)
 
 void Trainer::changeContest()
 {
-    seams_.dialogs.showSelectContest(state_.contestName);
-    applyContestToWindow();
+    zpt::changeContest(state_, seams_.dialogs,
+                       ContestChangeSteps{
+                           [this] { applyContestToWindow(); },
+                           [this] { buildCallersToSend(); },
+                           [this] { configureSession(); },
+                           [this] { operatorInfo(); },
+                       });
 }
 
 void Trainer::buildNewSetOfCallers()
@@ -368,33 +361,44 @@ void Trainer::about()
 
 std::string Trainer::readStoredContestName()
 {
-    return vexilContestName;
+    return readStoredContest(paths_[PathEntry::ContestRestart]);
 }
 
 StartupAnswers Trainer::askStartupQuestions()
 {
-    StartupAnswers answers;
-    answers.reconnectPort = askReconnect(paths_[PathEntry::CommRestart], seams_.prompts);
-    return answers;
+    return zpt::askStartupQuestions(
+        paths_, state_.contestName, seams_.prompts,
+        OtherStartupQuestions{
+            [this] { return askReconnect(paths_[PathEntry::CommRestart], seams_.prompts); },
+            [this](std::size_t maxLength) {
+                return summariseSessionConfig(paths_[PathEntry::ConfigRestart], maxLength);
+            },
+        });
 }
 
-void Trainer::storeContestName() {}
+void Trainer::storeContestName()
+{
+    storeContest(paths_[PathEntry::ContestRestart], state_.contestName);
+}
 
 bool Trainer::confirmClosing()
 {
-    return true;
+    return zpt::closeQuery(state_, paths_, seams_.dialogs, seams_.prompts, seams_.clock);
 }
 
-bool Trainer::offerToSaveLog()
+bool Trainer::fileExit()
 {
-    return seams_.prompts.question("Warning", "Do you want to save the current log?", NoticeIcon::Warning);
+    return zpt::offerToSaveCurrentLog(state_, paths_, seams_.dialogs, seams_.prompts, seams_.clock);
 }
 
-void Trainer::saveSessionLog() {}
+void Trainer::saveSessionLog()
+{
+    zpt::saveSessionLog(state_, paths_, seams_.dialogs, seams_.prompts, seams_.clock);
+}
 
 void Trainer::closeSessionLog()
 {
-    state_.sessionLog.push_back("Session stopped at: " + utcTime());
+    zpt::closeSessionLog(state_, paths_, utcTimestamp(seams_.clock), static_cast<std::uint32_t>(elapsedSeconds_ / 60));
 }
 
 void Trainer::loadOperator()
@@ -412,8 +416,32 @@ void Trainer::reverseCallerMessages()
     zpt::reverseCallerMessages(state_);
 }
 
-void Trainer::viewCurrentLog() {}
-void Trainer::viewPreviousLog() {}
-void Trainer::selectLastQso() {}
+void Trainer::viewCurrentLog()
+{
+    zpt::viewCurrentLog(state_, seams_.dialogs);
+}
+
+void Trainer::viewPreviousLog()
+{
+    zpt::viewPreviousLog(state_, paths_, seams_.dialogs);
+}
+
+void Trainer::selectLastQso()
+{
+    if (const auto last = zpt::selectLastQso(seams_.view.loggedQsoCount(), seams_.prompts))
+        seams_.view.selectLoggedQso(*last);
+}
+
+void Trainer::reviseQso()
+{
+    const auto focused = seams_.view.focusedLoggedQso();
+    if (!focused)
+        return;
+    LoggedQsoRow row = seams_.view.loggedQso(*focused);
+    if (zpt::reviseQso(row, state_.contest, seams_.dialogs))
+        seams_.view.replaceLoggedQso(*focused, row);
+    if (controlsFor(phase_).entryGroup)
+        seams_.view.focusEntry();
+}
 
 } // namespace zpt

@@ -88,6 +88,10 @@ public:
     void testArduino();
     void viewCurrentLog();
     void viewPreviousLog();
+    // File > "Exit": the unsaved log is offered first; true when the window may close.
+    bool fileExit();
+    // The focused row of the logged-QSO list goes through the revision window.
+    void reviseQso();
     void openHelp(HelpCommand command);
     void about();
 
@@ -120,7 +124,6 @@ private:
     StartupAnswers askStartupQuestions();
     void storeContestName();
     bool confirmClosing();
-    bool offerToSaveLog();
     void saveSessionLog();
     void closeSessionLog();
     void loadOperator();

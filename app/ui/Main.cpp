@@ -136,7 +136,10 @@ void TfmMain::buildLogGroup(QWidget* parent)
     lvLog->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvLog->setSelectionMode(QAbstractItemView::SingleSelection);
     lvLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The list takes the keyboard only when F12 hands it over; a click leaves it with the entry field.
     lvLog->setFocusPolicy(Qt::NoFocus);
+    lvLog->installEventFilter(this);
+    connect(lvLog, &QTableWidget::cellDoubleClicked, this, &TfmMain::lvLogDblClick);
     lvLog->verticalHeader()->setDefaultSectionSize(lvLog->fontMetrics().height() + 4);
     (new QVBoxLayout(gbLog))->addWidget(lvLog);
 }
@@ -258,7 +261,7 @@ void TfmMain::buildMenu()
     file->addSeparator();
     item(file, "SaveCurrentSessionLog1", "Save Current Session Log", [this] { trainer_->saveCurrentSessionLog(); });
     file->addSeparator();
-    item(file, "Exit1", "Exit", [this] { close(); });
+    item(file, "Exit1", "Exit", [this] { Exit1Click(); });
 
     QMenu* ports = bar->addMenu("Ports");
     item(ports, "Connect1", "Connect", [this] { trainer_->connectPort(); });
@@ -309,6 +312,14 @@ void TfmMain::attach(Trainer& trainer)
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == lvLog && trainer_ && event->type() == QEvent::KeyPress) {
+        // Only a key that types a character opens the revision; arrows and the like move in the list.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
+            lvLogKeyPress();
+            return true;
+        }
+    }
     if (watched == ebEntry && trainer_) {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
@@ -386,6 +397,24 @@ void TfmMain::bnAgainClick()
 void TfmMain::bnEditQsoClick()
 {
     trainer_->flow().buttonF12();
+}
+
+void TfmMain::lvLogDblClick()
+{
+    if (trainer_)
+        trainer_->reviseQso();
+}
+
+void TfmMain::lvLogKeyPress()
+{
+    trainer_->reviseQso();
+}
+
+void TfmMain::Exit1Click()
+{
+    if (trainer_ && !trainer_->fileExit())
+        return;
+    close();
 }
 
 void TfmMain::bnStartClick()
@@ -524,6 +553,49 @@ void TfmMain::addLoggedQso(const LoggedQsoRow& row)
 void TfmMain::clearLoggedQsos()
 {
     lvLog->setRowCount(0);
+}
+
+std::size_t TfmMain::loggedQsoCount() const
+{
+    return static_cast<std::size_t>(lvLog->rowCount());
+}
+
+LoggedQsoRow TfmMain::loggedQso(std::size_t index) const
+{
+    const int r = static_cast<int>(index);
+    auto cell = [&](int c) {
+        const QTableWidgetItem* item = lvLog->item(r, c);
+        return item ? item->text().toLocal8Bit().toStdString() : std::string();
+    };
+    return LoggedQsoRow{cell(0), cell(1), cell(2), cell(3), cell(4), cell(5), cell(6), cell(7)};
+}
+
+void TfmMain::replaceLoggedQso(std::size_t index, const LoggedQsoRow& row)
+{
+    const int r = static_cast<int>(index);
+    const std::string cells[columnCount] = {row.date,       row.utc,      row.sentCall, row.sentName,
+                                            row.sentNumber, row.rcvdCall, row.rcvdName, row.rcvdNumber};
+    for (int c = 0; c < columnCount; ++c)
+        if (QTableWidgetItem* item = lvLog->item(r, c))
+            item->setText(fromLocal(cells[c]));
+}
+
+void TfmMain::selectLoggedQso(std::size_t index)
+{
+    const int r = static_cast<int>(index);
+    lvLog->setFocusPolicy(Qt::StrongFocus);
+    lvLog->setCurrentCell(r, 0);
+    lvLog->selectRow(r);
+    lvLog->scrollToItem(lvLog->item(r, 0));
+    lvLog->setFocus();
+}
+
+std::optional<std::size_t> TfmMain::focusedLoggedQso() const
+{
+    const int r = lvLog->currentRow();
+    if (r < 0 || r >= lvLog->rowCount())
+        return std::nullopt;
+    return static_cast<std::size_t>(r);
 }
 
 void TfmMain::setBonusLight(bool visible, bool open)

@@ -50,6 +50,11 @@ public:
     void setRemainingLabel(const std::string& text) override;
     void addLoggedQso(const LoggedQsoRow& row) override;
     void clearLoggedQsos() override;
+    std::size_t loggedQsoCount() const override;
+    LoggedQsoRow loggedQso(std::size_t index) const override;
+    void replaceLoggedQso(std::size_t index, const LoggedQsoRow& row) override;
+    void selectLoggedQso(std::size_t index) override;
+    std::optional<std::size_t> focusedLoggedQso() const override;
     void setBonusLight(bool visible, bool open) override;
     void setSessionTimer(bool running) override;
     void setBonusTimer(bool running) override;
@@ -103,6 +108,9 @@ private:
     void bnRequestNumberClick();
     void bnAgainClick();
     void bnEditQsoClick();
+    void lvLogDblClick();
+    void lvLogKeyPress();
+    void Exit1Click();
     void bnStartClick();
     void bnPauseClick();
     void bnResumeClick();

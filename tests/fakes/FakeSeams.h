@@ -221,7 +221,20 @@ public:
         colour = c;
     }
     void addLoggedQso(const LoggedQsoRow& row) override { rows.push_back(row); }
-    void clearLoggedQsos() override { rows.clear(); }
+    void clearLoggedQsos() override
+    {
+        rows.clear();
+        focusedRow.reset();
+    }
+    std::size_t loggedQsoCount() const override { return rows.size(); }
+    LoggedQsoRow loggedQso(std::size_t index) const override { return rows.at(index); }
+    void replaceLoggedQso(std::size_t index, const LoggedQsoRow& row) override { rows.at(index) = row; }
+    void selectLoggedQso(std::size_t index) override
+    {
+        focusedRow = index;
+        listHasKeyboard = true;
+    }
+    std::optional<std::size_t> focusedLoggedQso() const override { return focusedRow; }
     void setBonusLight(bool visible, bool open) override
     {
         bonusVisible = visible;
@@ -251,6 +264,8 @@ public:
     std::string remaining;
     TimeBoxColour colour = TimeBoxColour::Normal;
     std::vector<LoggedQsoRow> rows;
+    std::optional<std::size_t> focusedRow;
+    bool listHasKeyboard = false;
     bool bonusVisible = false;
     bool bonusOpen = false;
     std::string remainingLabel;
