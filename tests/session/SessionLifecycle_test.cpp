@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/TrainerFixture.h"
 #include "engine/DateTime.h"
 #include "session/SessionClock.h"
@@ -156,7 +158,9 @@ TEST_F(SessionTest, aOneMinuteSessionTicksDownToItsEnd)
     EXPECT_EQ(world.view.colour, TimeBoxColour::Ended);
     EXPECT_EQ(world.view.controls, controlsFor(SessionPhase::Over));
     EXPECT_EQ(world.view.entry, "The session is over");
-    EXPECT_EQ(log().back().rfind("Session stopped at: ", 0), 0u);
+    EXPECT_EQ(std::count_if(log().begin(), log().end(),
+                            [](const std::string& l) { return l.rfind("Session stopped at: ", 0) == 0; }),
+              1);
     tick(1);
     EXPECT_EQ(world.view.remaining, "00:00") << "no tick runs once the clock is off";
 }
@@ -239,7 +243,8 @@ TEST_F(SessionTest, stopClosesTheLogWithoutEndingTheSessionFlag)
 {
     startSession(5);
     trainer.stopSession();
-    EXPECT_EQ(log().back(), "Session stopped at: 2026-12-15 1405");
+    // The stop line is followed by the score card and the pool block.
+    EXPECT_NE(std::find(log().begin(), log().end(), "Session stopped at: 2026-12-15 1405"), log().end());
     EXPECT_FALSE(trainer.state().ended);
     trainer.flow().keyF5();
     EXPECT_EQ(commands(), (Strings{"<M,CL?,>", "<C,>"})) << "stopped, not ended: the keys still send";
