@@ -195,5 +195,41 @@ TEST_F(MainWindow, theRemainingLabelFollowsTheSessionConfiguration)
     EXPECT_TRUE(fmMain.tmBonus->isActive());
 }
 
+TEST_F(MainWindow, f12HandsTheListItsLastRowAndACharacterKeyOrDoubleClickRevisesARow)
+{
+    show();
+    fmMain.addLoggedQso(LoggedQsoRow{"15-Dec-26", "1401", "K1ABC", "JOHN", "1", "K1ABC", "BOB", "12"});
+    fmMain.addLoggedQso(LoggedQsoRow{"15-Dec-26", "1402", "W2XYZ", "JOHN", "2", "W2XY", "ANN", "7"});
+    QTest::keyClick(fmMain.ebEntry, Qt::Key_F12);
+    EXPECT_EQ(fmMain.lvLog->currentRow(), 1);
+    EXPECT_TRUE(fmMain.lvLog->item(1, 0)->isSelected());
+    EXPECT_NE(fmMain.lvLog->focusPolicy(), Qt::NoFocus);
+
+    QTest::keyClick(fmMain.lvLog, Qt::Key_Up);
+    EXPECT_TRUE(world.dialogs.opened.empty()) << "a key that types nothing only moves in the list";
+    fmMain.lvLog->setCurrentCell(1, 0);
+    world.dialogs.reviseResults = {std::string("W2XYZ ANN 7")};
+    QTest::keyClick(fmMain.lvLog, Qt::Key_W);
+    EXPECT_EQ(world.dialogs.opened, Strings{"ReviseQso:W2XY ANN 7"});
+    EXPECT_EQ(fmMain.lvLog->item(1, 5)->text(), "W2XYZ");
+    EXPECT_EQ(fmMain.lvLog->item(1, 1)->text(), "1402");
+
+    world.dialogs.reviseResults = {std::string("K1ABD BOB 12")};
+    QWidget* cells = fmMain.lvLog->viewport();
+    QTest::mouseDClick(cells, Qt::LeftButton, {}, fmMain.lvLog->visualItemRect(fmMain.lvLog->item(0, 5)).center());
+    EXPECT_EQ(fmMain.lvLog->item(0, 5)->text(), "K1ABD");
+}
+
+TEST_F(MainWindow, fileExitStaysOpenWhenTheOfferedSaveFails)
+{
+    show();
+    trainer.state().unsavedQsos = true;
+    world.prompts.answers = {true};
+    world.dialogs.saveResult = folder.file("no-such-folder/QX0Z.log");
+    fmMain.findChild<QAction*>("Exit1")->trigger();
+    EXPECT_TRUE(fmMain.isVisible());
+    EXPECT_EQ(world.prompts.asked.front().title, "Warning");
+}
+
 } // namespace
 } // namespace zpt
