@@ -51,7 +51,7 @@ struct WiringTest : test::TrainerFixture {
         folder.write("UserRestart.rst", storedUser);
         folder.write("ConfigRestart.rst", storedSession);
         folder.write("ImportMembersRestart.rst", storedImport);
-        folder.write("CallersToSendRestart.rst", "K1ABC,BOB,12,\r\nW2XYZ,ANN,7,\r\n");
+        folder.write("CallersToSendRestart.rst", "<D,K1ABC,BOB,12,-20,25,127,>\r\n<D,W2XYZ,ANN,7,10,28,100,>\r\n");
     }
 };
 

@@ -216,7 +216,9 @@ TEST_F(MainWindow, f12HandsTheListItsLastRowAndACharacterKeyOrDoubleClickRevises
 
     world.dialogs.reviseResults = {std::string("K1ABD BOB 12")};
     QWidget* cells = fmMain.lvLog->viewport();
-    QTest::mouseDClick(cells, Qt::LeftButton, {}, fmMain.lvLog->visualItemRect(fmMain.lvLog->item(0, 5)).center());
+    const QPoint cell = fmMain.lvLog->visualItemRect(fmMain.lvLog->item(0, 5)).center();
+    QTest::mouseClick(cells, Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(cells, Qt::LeftButton, {}, cell);
     EXPECT_EQ(fmMain.lvLog->item(0, 5)->text(), "K1ABD");
 }
 
