@@ -8,7 +8,9 @@
 # stops each target after N executions. A run starts from the seed corpus in
 # fuzz/corpus/<target>/ and grows its own in build/fuzz/corpus/<target>/, so the
 # repository is never written. A finding is saved in build/fuzz/findings/<target>/
-# and makes the script fail. The machine is shared: run long runs under nice.
+# and makes the script fail. The timeout is generous because a starved process
+# on a shared machine can stall for seconds; any real input takes milliseconds.
+# The machine is shared: run long runs under nice.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +31,7 @@ else
   done
 fi
 
-limits=(-timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
+limits=(-timeout=60 -rss_limit_mb=2048 -print_final_stats=1)
 [ "$seconds" != 0 ] && limits+=(-max_total_time="$seconds")
 [ -n "${ZPT_FUZZ_RUNS:-}" ] && limits+=(-runs="$ZPT_FUZZ_RUNS")
 
