@@ -17,6 +17,7 @@ namespace {
 class NoKeyer final : public zpt::KeyerLink {
 public:
     void sendToKeyer(const std::string&) override {}
+    bool portConnected() const override { return false; }
 };
 
 } // namespace
@@ -27,10 +28,10 @@ int main(int argc, char** argv)
     try {
         zpt::TfmMain fmMain;
         zpt::QtPrompts prompts(&fmMain);
-        zpt::QtDialogs dialogs(&fmMain);
         NoKeyer keyer;
         zpt::SystemClock clock;
         zpt::SleepWaiter waiter;
+        zpt::QtDialogs dialogs(&fmMain, zpt::DialogSeams{prompts, keyer, waiter, zpt::programFolderOfExecutable()});
         zpt::MersenneRandom random;
         zpt::Trainer trainer(zpt::programFolderOfExecutable(),
                              zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, waiter, random});

@@ -4,6 +4,9 @@
 #include <QFileDialog>
 #include <QUrl>
 
+#include "app/PathCatalogue.h"
+#include "keyer/ui/ArduinoTests.h"
+
 namespace zpt {
 namespace {
 
@@ -12,12 +15,25 @@ std::string toLocal(const QString& text) { return text.toLocal8Bit().toStdString
 
 } // namespace
 
+QtDialogs::QtDialogs(QWidget* parent, DialogSeams seams) : parent_(parent), seams_(std::move(seams))
+{
+    fmArduinoTests_ = std::make_unique<TfmArduinoTests>(seams_.keyer, seams_.waiter, seams_.prompts, parent_);
+}
+
+// The windows go before their parent, each leaving it as it is deleted.
+QtDialogs::~QtDialogs() = default;
+
 bool QtDialogs::showConnect() { return false; }
 bool QtDialogs::showSetupUser() { return false; }
 std::optional<std::string> QtDialogs::showImportMembers(const std::string&) { return std::nullopt; }
 bool QtDialogs::showConfigSession() { return false; }
 bool QtDialogs::showSelectContest() { return false; }
-void QtDialogs::showArduinoTests() {}
+void QtDialogs::showArduinoTests()
+{
+    fmArduinoTests_->setSettingsPath(seams_.programFolder + "/" +
+                                     PathCatalogue::relativeName(PathEntry::ArduinoTestRestart));
+    fmArduinoTests_->exec();
+}
 void QtDialogs::showAbout() {}
 
 std::optional<std::string> QtDialogs::chooseSaveFile(const std::string& folder, const std::string& proposedName)

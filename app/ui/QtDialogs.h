@@ -1,16 +1,35 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "app/Dialogs.h"
 
 class QWidget;
 
 namespace zpt {
 
-// The real modal windows. Each window is set once it exists; until then its
-// command does nothing.
+class Prompts;
+class KeyerLink;
+class Waiter;
+class TfmArduinoTests;
+
+// What the dialog windows reach outside themselves.
+struct DialogSeams {
+    Prompts& prompts;
+    KeyerLink& keyer;
+    Waiter& waiter;
+    std::string programFolder;
+};
+
+// The real modal windows, created once here in the program's fixed order and
+// kept for the whole run. A window not built yet makes its command do nothing.
 class QtDialogs final : public Dialogs {
 public:
-    explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+    QtDialogs(QWidget* parent, DialogSeams seams);
+    ~QtDialogs() override;
+    QtDialogs(const QtDialogs&) = delete;
+    QtDialogs& operator=(const QtDialogs&) = delete;
 
     bool showConnect() override;
     bool showSetupUser() override;
@@ -26,6 +45,8 @@ public:
 
 private:
     QWidget* parent_;
+    DialogSeams seams_;
+    std::unique_ptr<TfmArduinoTests> fmArduinoTests_;
 };
 
 } // namespace zpt

@@ -72,6 +72,15 @@ class RecordingKeyer final : public KeyerLink {
 public:
     explicit RecordingKeyer(const FakeClock* clock = nullptr) : clock_(clock) {}
     void sendToKeyer(const std::string& command) override { sent.push_back({command, clock_ ? clock_->utcNow() : 0}); }
+    bool portConnected() const override { return connected; }
+    // Only what the port took reaches the record.
+    bool writeToPort(const std::string& command) override
+    {
+        if (!writeSucceeds)
+            return false;
+        sendToKeyer(command);
+        return true;
+    }
     std::vector<std::string> commands() const
     {
         std::vector<std::string> out;
@@ -80,6 +89,8 @@ public:
         return out;
     }
     std::vector<SentCommand> sent;
+    bool connected = true;
+    bool writeSucceeds = true;
 
 private:
     const FakeClock* clock_;

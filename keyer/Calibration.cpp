@@ -1,0 +1,209 @@
+#include "keyer/Calibration.h"
+
+#include <chrono>
+#include <limits>
+#include <utility>
+
+#include "app/Prompts.h"
+#include "engine/Waiter.h"
+#include "keyer/KeyerCommand.h"
+#include "keyer/KeyerLink.h"
+#include "settings/SettingsFile.h"
+
+namespace zpt {
+namespace {
+
+constexpr std::chrono::milliseconds levelToMessagePause{500};
+constexpr int calibrationStep = 5;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Sets the flag for the life of one tick, also when the send throws.
+class TickGuard {
+public:
+    explicit TickGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~TickGuard() { flag_ = false; }
+    TickGuard(const TickGuard&) = delete;
+    TickGuard& operator=(const TickGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+
+} // namespace
+
+std::optional<int> sliderNumber(std::string_view value)
+{
+    while (!value.empty() && isBlank(value.front()))
+        value.remove_prefix(1);
+    while (!value.empty() && isBlank(value.back()))
+        value.remove_suffix(1);
+    bool negative = false;
+    if (!value.empty() && (value.front() == '+' || value.front() == '-')) {
+        negative = value.front() == '-';
+        value.remove_prefix(1);
+    }
+    if (value.empty())
+        return std::nullopt;
+    long long magnitude = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        if (magnitude < std::numeric_limits<int>::max())
+            magnitude = magnitude * 10 + (c - '0');
+    }
+    if (magnitude > std::numeric_limits<int>::max())
+        magnitude = std::numeric_limits<int>::max();
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+Calibration::Calibration(KeyerLink& keyer, Waiter& waiter, Prompts& prompts)
+    : keyer_(keyer), waiter_(waiter), prompts_(prompts)
+{
+}
+
+void Calibration::readSettings(const std::string& path)
+{
+    // A hand-edited value that is no number leaves its slider where it was,
+    // so the window still opens.
+    const auto slider = [](int& position, SliderRange range) {
+        return [&position, range](const std::string& value) {
+            if (const auto number = sliderNumber(value))
+                position = range.bring(*number);
+        };
+    };
+    readSettingsFile(path, {
+                               {"SET_MAX_VOLUME", slider(state_.maxVolume, volumeSliderRange)},
+                               {"SET_MIN_VOLUME", slider(state_.minVolume, volumeSliderRange)},
+                               {"MSG1_TEXT", [this](const std::string& value) { state_.text = value; }},
+                               {"MSG1_SPEED", slider(state_.speed, speedSliderRange)},
+                               {"MSG1_PITCH", slider(state_.pitch, pitchSliderRange)},
+                               {"MSG1_VOLUME", slider(state_.volume, volumeSliderRange)},
+                           });
+}
+
+void Calibration::writeSettings(const std::string& path) const
+{
+    writeSettingsFile(path, {
+                                {"SET_MAX_VOLUME", std::to_string(state_.maxVolume)},
+                                {"SET_MIN_VOLUME", std::to_string(state_.minVolume)},
+                                {"MSG1_TEXT", state_.text},
+                                {"MSG1_SPEED", std::to_string(state_.speed)},
+                                {"MSG1_PITCH", std::to_string(state_.pitch)},
+                                {"MSG1_VOLUME", std::to_string(state_.volume)},
+                            });
+}
+
+void Calibration::setMaxVolume(int percent) { state_.maxVolume = volumeSliderRange.bring(percent); }
+void Calibration::setMinVolume(int percent) { state_.minVolume = volumeSliderRange.bring(percent); }
+void Calibration::setText(std::string text) { state_.text = std::move(text); }
+void Calibration::setSpeed(int wpm) { state_.speed = speedSliderRange.bring(wpm); }
+void Calibration::setPitch(int hz) { state_.pitch = pitchSliderRange.bring(hz); }
+void Calibration::setVolume(int percent) { state_.volume = volumeSliderRange.bring(percent); }
+
+bool Calibration::portConnected()
+{
+    if (keyer_.portConnected())
+        return true;
+    prompts_.message(portNotConnectedText);
+    return false;
+}
+
+void Calibration::dialogSend(const std::string& command)
+{
+    if (!portConnected())
+        return;
+    if (!keyer_.writeToPort(command))
+        prompts_.message(std::string(unsuccessfulWriteText) + command);
+}
+
+bool Calibration::startMaximum()
+{
+    if (!portConnected())
+        return false;
+    state_.maxStopped = false;
+    state_.maxStartEnabled = false;
+    state_.maxStopEnabled = true;
+    state_.maxVolume = 0;
+    state_.maxSliderEnabled = true;
+    state_.maxRunning = true;
+    return true;
+}
+
+void Calibration::stopMaximum()
+{
+    state_.maxSliderEnabled = false;
+    state_.maxStartEnabled = true;
+    state_.maxStopEnabled = false;
+    state_.maxStopped = true;
+    state_.maxRunning = false;
+    state_.minStartEnabled = true;
+    state_.minStopEnabled = false;
+}
+
+bool Calibration::startMinimum()
+{
+    if (!portConnected())
+        return false;
+    state_.minStopped = false;
+    state_.minStartEnabled = false;
+    state_.minStopEnabled = true;
+    state_.minVolume = 1;
+    state_.minSliderEnabled = true;
+    state_.minRunning = true;
+    return true;
+}
+
+void Calibration::stopMinimum()
+{
+    state_.minSliderEnabled = false;
+    state_.minStartEnabled = true;
+    state_.minStopEnabled = false;
+    state_.minStopped = true;
+    state_.minRunning = false;
+    state_.maxStartEnabled = true;
+    state_.maxStopEnabled = false;
+}
+
+void Calibration::sendLevel(const std::string& levelCommand, int level)
+{
+    dialogSend(levelCommand);
+    waiter_.wait(levelToMessagePause);
+    dialogSend(keyer::messageCommand("VVV", "500", "20", level, keyer::messageLimit));
+}
+
+void Calibration::maximumTick()
+{
+    // While both calibrations run, neither sends: the user must stop one first.
+    if (ticking_ || !state_.maxRunning || state_.minRunning || !state_.maxSliderEnabled ||
+        state_.maxVolume >= volumeSliderRange.highest)
+        return;
+    TickGuard guard(ticking_);
+    const int level = keyer::levelFromPercent(state_.maxVolume);
+    sendLevel(keyer::maximumLevelCommand(level), level);
+    // Stop may have been clicked while a message box of this tick was open.
+    if (!state_.maxStopped)
+        setMaxVolume(state_.maxVolume + calibrationStep);
+}
+
+void Calibration::minimumTick()
+{
+    if (ticking_ || !state_.minRunning || state_.maxRunning || !state_.minSliderEnabled ||
+        state_.minVolume <= volumeSliderRange.lowest)
+        return;
+    TickGuard guard(ticking_);
+    const int level = keyer::levelFromPercent(state_.minVolume);
+    sendLevel(keyer::minimumLevelCommand(level), level);
+    if (!state_.minStopped)
+        setMinVolume(state_.minVolume + calibrationStep);
+}
+
+std::string Calibration::testMessage() const
+{
+    return keyer::messageCommand(state_.text, std::to_string(state_.pitch), std::to_string(state_.speed),
+                                 keyer::levelFromPercent(state_.volume), keyer::messageLimit);
+}
+
+void Calibration::sendTestMessage() { dialogSend(testMessage()); }
+
+} // namespace zpt
