@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/MainState.h"
+#include "app/PathCatalogue.h"
 #include "app/Trainer.h"
+#include "engine/CallersToSend.h"
+#include "engine/OperatorProfile.h"
 #include "engine/TextFile.h"
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
@@ -38,12 +42,35 @@ void startTrainer(const std::string& folder, const std::string&)
     trainer.formCreate();
 }
 
+void loadProfile(const std::string&, const std::string& path)
+{
+    OperatorProfile profile;
+    loadOperatorProfile(profile, path);
+    EXPECT_LE(profile.operatorCall.size(), 12u);
+    EXPECT_LE(profile.cqText.size(), 100u);
+    EXPECT_LE(profile.preparedExchange.size(), 116u);
+}
+
+// The pool as the import left it, drawn from as a session starts.
+void drawFromPool(const std::string& folder, const std::string&)
+{
+    test::FakeWorld world;
+    MainState state;
+    const PathCatalogue paths(folder);
+    if (drawCallers(state, paths, 50, world.prompts, world.random)) {
+        EXPECT_LE(state.callersToSend.size(), 50u);
+        EXPECT_EQ(readLines(paths[PathEntry::CallersToSendRestart]), state.callersToSend);
+    }
+}
+
 const std::vector<Reader>& readers()
 {
     static const std::vector<Reader> all{
         {"settingsKeys", "UserRestart.rst", readAsUserSettings},
         {"settingsList", "ConfigRestart.rst", [](const std::string&, const std::string& p) { readSettingsPairs(p); }},
         {"callersToSendAtStartUp", "CallersToSendRestart.rst", startTrainer},
+        {"operatorProfile", "UserRestart.rst", loadProfile},
+        {"poolDraw", "CallersSourceData.txt", drawFromPool},
     };
     return all;
 }
