@@ -68,18 +68,24 @@ struct WriteFaults : ::testing::TestWithParam<Writer> {
     const Writer& writer = GetParam();
     std::string path = program.folder.file(writer.fileName);
 
-    // Runs the write that must fail and checks that it said so and lost nothing.
+    // Runs the write that must fail and checks that it said so, naming the file,
+    // and lost nothing. A failure is said either by the FileError the window
+    // boundary shows or, where the action goes on, by the error display itself.
     void expectReportedAndNothingLost()
     {
         const std::string earlierBytes = test::fileBytes(path);
         const std::vector<std::string> earlierEntries = test::folderEntries(program.folder.path());
         const MainState earlier = program.state;
+        std::string report;
         try {
             writer.write(program);
-            ADD_FAILURE() << "the failed write was not reported";
+            for (const auto& asked : program.world.prompts.asked)
+                if (asked.kind == "error")
+                    report = asked.text;
         } catch (const FileError& e) {
-            EXPECT_NE(std::string(e.what()).find(writer.fileName), std::string::npos) << e.what();
+            report = e.what();
         }
+        EXPECT_NE(report.find(writer.fileName), std::string::npos) << "reported: \"" << report << '"';
         EXPECT_EQ(test::fileBytes(path), earlierBytes);
         EXPECT_EQ(test::folderEntries(program.folder.path()), earlierEntries) << "a temporary file was left";
         writer.expectStateKept(program, earlier);
