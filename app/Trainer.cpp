@@ -1,6 +1,7 @@
 #include "app/Trainer.h"
 
 #include "engine/TextFile.h"
+#include "keyer/PortSettings.h"
 
 namespace zpt {
 
@@ -30,6 +31,7 @@ void Trainer::formCreate()
 
     state_.exchangeSent = false;
     state_.startup = StartupAnswers{};
+    state_.startup.reconnectPort = askReconnect(paths_[PathEntry::CommRestart], seams_.prompts);
 }
 
 } // namespace zpt

@@ -9,18 +9,8 @@
 #include "engine/Clock.h"
 #include "engine/Random.h"
 #include "engine/Waiter.h"
-#include "keyer/KeyerLink.h"
-
-namespace {
-
-// Until a port is connected, commands go nowhere.
-class NoKeyer final : public zpt::KeyerLink {
-public:
-    void sendToKeyer(const std::string&) override {}
-    bool portConnected() const override { return false; }
-};
-
-} // namespace
+#include "keyer/PortConnection.h"
+#include "keyer/ui/Connect.h"
 
 int main(int argc, char** argv)
 {
@@ -28,12 +18,17 @@ int main(int argc, char** argv)
     try {
         zpt::TfmMain fmMain;
         zpt::QtPrompts prompts(&fmMain);
-        NoKeyer keyer;
+        const std::string folder = zpt::programFolderOfExecutable();
+        zpt::PortConnection keyer(zpt::PortConnectionSetup{
+            prompts, folder + "/" + zpt::PathCatalogue::relativeName(zpt::PathEntry::CommRestart),
+            zpt::PortSources{"/dev", "/sys/class/tty", folder + "/" + zpt::extraPortsFileName},
+            {}, zpt::uiThreadPost(&app)});
         zpt::SystemClock clock;
         zpt::SleepWaiter waiter;
-        zpt::QtDialogs dialogs(&fmMain, zpt::DialogSeams{prompts, keyer, waiter, zpt::programFolderOfExecutable()});
+        zpt::QtDialogs dialogs(&fmMain, zpt::DialogSeams{prompts, keyer, waiter, folder, &keyer});
+        keyer.setDialogs(&dialogs);
         zpt::MersenneRandom random;
-        zpt::Trainer trainer(zpt::programFolderOfExecutable(),
+        zpt::Trainer trainer(folder,
                              zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, waiter, random});
         fmMain.attach(trainer);
         fmMain.show();

@@ -6,6 +6,7 @@
 
 #include "app/PathCatalogue.h"
 #include "keyer/ui/ArduinoTests.h"
+#include "keyer/ui/Connect.h"
 
 namespace zpt {
 namespace {
@@ -17,13 +18,15 @@ std::string toLocal(const QString& text) { return text.toLocal8Bit().toStdString
 
 QtDialogs::QtDialogs(QWidget* parent, DialogSeams seams) : parent_(parent), seams_(std::move(seams))
 {
+    if (seams_.connection)
+        fmConnect_ = std::make_unique<TfmConnect>(*seams_.connection, parent_);
     fmArduinoTests_ = std::make_unique<TfmArduinoTests>(seams_.keyer, seams_.waiter, seams_.prompts, parent_);
 }
 
 // The windows go before their parent, each leaving it as it is deleted.
 QtDialogs::~QtDialogs() = default;
 
-bool QtDialogs::showConnect() { return false; }
+bool QtDialogs::showConnect() { return fmConnect_ ? fmConnect_->showModal() : false; }
 bool QtDialogs::showSetupUser() { return false; }
 std::optional<std::string> QtDialogs::showImportMembers(const std::string&) { return std::nullopt; }
 bool QtDialogs::showConfigSession() { return false; }

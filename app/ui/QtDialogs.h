@@ -13,6 +13,8 @@ class Prompts;
 class KeyerLink;
 class Waiter;
 class TfmArduinoTests;
+class PortConnection;
+class TfmConnect;
 
 // What the dialog windows reach outside themselves.
 struct DialogSeams {
@@ -20,6 +22,7 @@ struct DialogSeams {
     KeyerLink& keyer;
     Waiter& waiter;
     std::string programFolder;
+    PortConnection* connection = nullptr;   // behind the port dialog
 };
 
 // The real modal windows, created once here in the program's fixed order and
@@ -46,6 +49,7 @@ public:
 private:
     QWidget* parent_;
     DialogSeams seams_;
+    std::unique_ptr<TfmConnect> fmConnect_;
     std::unique_ptr<TfmArduinoTests> fmArduinoTests_;
 };
 

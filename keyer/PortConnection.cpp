@@ -1,0 +1,166 @@
+#include "keyer/PortConnection.h"
+
+#include <cerrno>
+#include <exception>
+
+#include "app/Dialogs.h"
+#include "app/Prompts.h"
+#include "engine/Utility.h"
+#include "keyer/VirtualPort.h"
+#include "settings/SettingsFile.h"
+
+namespace zpt {
+namespace {
+
+std::optional<std::size_t> selectStored(const std::vector<std::string>& items,
+                                        const std::optional<std::string>& stored,
+                                        std::optional<std::size_t> otherwise)
+{
+    return stored ? selectListItem(items, *stored) : otherwise;
+}
+
+} // namespace
+
+PortConnection::PortConnection(PortConnectionSetup setup) : setup_(std::move(setup)) {}
+
+PortConnection::~PortConnection()
+{
+    dropThread();
+}
+
+PortLists PortConnection::activate(const PortChoice& shown) const
+{
+    PortLists lists;
+    enumeratePorts(lists.ports, setup_.sources);
+    for (const VirtualPort* port : setup_.virtualPorts)
+        lists.ports.push_back(port->name());
+    sortPortNames(lists.ports);
+    lists.port = selectListItem(lists.ports, shown.portName);
+    lists.baud = selectListItem(baudItems(), shown.baud);
+    lists.dataBits = selectListItem(dataBitsItems(), shown.dataBits);
+    lists.stopBits = selectListItem(stopBitsItems(), shown.stopBits);
+    lists.parity = selectListItem(parityItems(), shown.parity);
+
+    if (const auto stored = readPortSettings(setup_.settingsPath)) {
+        lists.port = selectStored(lists.ports, stored->portName, lists.port);
+        lists.baud = selectStored(baudItems(), stored->baud, lists.baud);
+        lists.dataBits = selectStored(dataBitsItems(), stored->dataBits, lists.dataBits);
+        lists.stopBits = selectStored(stopBitsItems(), stored->stopBits, lists.stopBits);
+        lists.parity = selectStored(parityItems(), stored->parity, lists.parity);
+    }
+    return lists;
+}
+
+VirtualPort* PortConnection::virtualPortNamed(const std::string& name) const
+{
+    for (VirtualPort* port : setup_.virtualPorts)
+        if (equalsIgnoreCase(port->name(), name))
+            return port;
+    return nullptr;
+}
+
+// Closes the port and ends the thread. A device that is already gone cannot
+// take its old settings back; it is released all the same, and that is no
+// reason to stop a connect or the program's end.
+void PortConnection::dropThread()
+{
+    if (thread_) {
+        try {
+            if (thread_->portIsOpen())
+                thread_->pauseAndClose();
+        } catch (const ECommError&) {
+        }
+        thread_->terminate();
+        thread_.reset();
+    }
+    if (activeVirtual_) {
+        activeVirtual_->close();
+        activeVirtual_ = nullptr;
+    }
+    threadPortName_.clear();
+}
+
+void PortConnection::connect(const PortChoice& shown)
+{
+    connectEnabled_ = false;
+    disconnectEnabled_ = true;
+    dropThread();
+    const LineSettings line = translateLineTexts(shown);
+
+    std::string path = shown.portName;
+    bool canOpen = true;
+    if (VirtualPort* port = virtualPortNamed(shown.portName)) {
+        try {
+            path = port->open();
+            activeVirtual_ = port;
+        } catch (const std::exception& e) {
+            setup_.prompts.message(std::string("Error opening comm port.\n") + e.what());
+            canOpen = false;
+        }
+    }
+
+    thread_ = std::make_unique<TSIOThread>(path, ReceiveCallback{}, setup_.post, setup_.prompts,
+                                           setup_.pollInterval);
+    threadPortName_ = shown.portName;
+    thread_->reconfigure(path, line.baud, line.dataBits, line.stopBits, line.parity);
+    if (canOpen)
+        thread_->openAndStart();
+    writePortSettings(setup_.settingsPath, shown);
+}
+
+void PortConnection::disconnect(const PortChoice& shown)
+{
+    dropThread();
+    connectEnabled_ = true;
+    disconnectEnabled_ = false;
+    writePortSettings(setup_.settingsPath, shown);
+}
+
+void PortConnection::reportLostDevice(int systemError)
+{
+    const std::string name = threadPortName_;
+    dropThread();
+    connectEnabled_ = true;
+    disconnectEnabled_ = false;
+    setup_.prompts.message("ERROR: The keyer's port " + name + " has gone away (" + systemReason(systemError) +
+                           "); the command was not sent. Plug the keyer in again and connect with "
+                           "Ports > Connect.");
+}
+
+// The thread's send, with a device that went away reported once in plain
+// words (the thread is then dropped, so later commands find no connection).
+// False when the paused thread refused the command.
+bool PortConnection::writeThroughThread(const std::string& command)
+{
+    if (const auto failure = thread_->loopFailure(); failure && deviceGone(failure->systemError())) {
+        reportLostDevice(failure->systemError());
+        return true;
+    }
+    try {
+        return thread_->send(command);
+    } catch (const ECommError& e) {
+        if (!deviceGone(e.systemError()))
+            throw;
+        reportLostDevice(e.systemError());
+        return true;
+    }
+}
+
+void PortConnection::sendToKeyer(const std::string& command)
+{
+    if (!thread_) {
+        setup_.prompts.message(notConnectedMessage);
+        if (dialogs_)
+            dialogs_->showConnect();
+        return;
+    }
+    if (!writeThroughThread(command))
+        setup_.prompts.message(unsuccessfulWrite + command);
+}
+
+bool PortConnection::writeToPort(const std::string& command)
+{
+    return thread_ && writeThroughThread(command);
+}
+
+} // namespace zpt
