@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct Reader {
     const char* fileName;
     std::function<void(const std::string& folder, const std::string& path)> read;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Reader& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 void readAsUserSettings(const std::string&, const std::string& path)
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ struct Writer {
     std::function<void(ProgramFolder&)> write;
     std::function<void(const ProgramFolder&, const MainState& earlier)> expectStateKept;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Writer& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 const std::vector<std::string> longCallers{
     "<D,K1ABC,JOHN,1234,-50,25,127,>", "<D,W1AW,BOB,7,30,28,200,>",   "<D,G4XYZ,SUE,99,0,40,50,>",
