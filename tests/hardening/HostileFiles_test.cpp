@@ -17,6 +17,7 @@
 #include "fakes/TempFolder.h"
 #include "hardening/FaultTools.h"
 #include "settings/SettingsFile.h"
+#include "softkeyer/KeyerState.h"
 
 namespace zpt {
 namespace {
@@ -70,6 +71,15 @@ void drawFromPool(const std::string& folder, const std::string&)
     }
 }
 
+// The software keyer's own levels file, read as the keyer starts.
+void startSoftKeyer(const std::string&, const std::string& path)
+{
+    const softkeyer::KeyerState state(path);
+    EXPECT_TRUE(state.top() >= 0 && state.top() <= 255);
+    EXPECT_TRUE(state.bottom() >= 0 && state.bottom() <= 255);
+    EXPECT_TRUE(state.edgeMs() >= 2 && state.edgeMs() <= 8);
+}
+
 const std::vector<Reader>& readers()
 {
     static const std::vector<Reader> all{
@@ -78,6 +88,7 @@ const std::vector<Reader>& readers()
         {"callersToSendAtStartUp", "CallersToSendRestart.rst", startTrainer},
         {"operatorProfile", "UserRestart.rst", loadProfile},
         {"poolDraw", "CallersSourceData.txt", drawFromPool},
+        {"softKeyerLevels", softkeyer::KeyerState::fileName, startSoftKeyer},
     };
     return all;
 }
