@@ -16,6 +16,7 @@
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
 #include "hardening/FaultTools.h"
+#include "session/LogViewer.h"
 #include "settings/SettingsFile.h"
 #include "softkeyer/KeyerState.h"
 
@@ -80,6 +81,17 @@ void startSoftKeyer(const std::string&, const std::string& path)
     EXPECT_TRUE(state.edgeMs() >= 2 && state.edgeMs() <= 8);
 }
 
+// Scores > View a Previous Log with the file chosen, then its errors only.
+void viewLogFile(const std::string& folder, const std::string& path)
+{
+    test::FakeWorld world;
+    world.dialogs.openResult = path;
+    const PathCatalogue paths(folder);
+    viewPreviousLog(MainState{}, paths, world.dialogs);
+    for (const auto& line : filterLog(world.dialogs.viewedLines, LogFilter::ErrorsOnly))
+        EXPECT_NE(line.find(errorMarker), std::string::npos);
+}
+
 const std::vector<Reader>& readers()
 {
     static const std::vector<Reader> all{
@@ -89,6 +101,7 @@ const std::vector<Reader>& readers()
         {"operatorProfile", "UserRestart.rst", loadProfile},
         {"poolDraw", "CallersSourceData.txt", drawFromPool},
         {"softKeyerLevels", softkeyer::KeyerState::fileName, startSoftKeyer},
+        {"logViewer", "previous.log", viewLogFile},
     };
     return all;
 }

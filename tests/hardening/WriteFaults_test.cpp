@@ -12,6 +12,7 @@
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
 #include "hardening/FaultTools.h"
+#include "session/SessionLog.h"
 #include "settings/SettingsFile.h"
 
 namespace zpt {
@@ -65,6 +66,28 @@ const std::vector<Writer>& writers()
          [](const ProgramFolder& f, const MainState& earlier) {
              EXPECT_EQ(f.state.callersToSend, earlier.callersToSend);
              EXPECT_EQ(f.state.callerMessages, earlier.callerMessages);
+         }},
+        // Saving the session log over the log saved before: the new QSOs stay unsaved.
+        {"sessionLog", "K9OP-session.log",
+         [](ProgramFolder& f) {
+             f.world.dialogs.saveResult = f.folder.file("K9OP-session.log");
+             f.state.sessionLog = {"Session started", "2026-12-15 0400 K1ABC        JOHN  1234   : OK"};
+             f.state.unsavedQsos = true;
+             ASSERT_EQ(saveSessionLog(f.state, f.paths, f.world.dialogs, f.world.prompts, f.world.clock),
+                       SaveOutcome::Saved);
+             f.state.sessionLog.push_back(std::string(120, 'Q'));
+             f.state.unsavedQsos = true;
+             f.state.logSaved = false;
+         },
+         [](ProgramFolder& f) {
+             EXPECT_EQ(saveSessionLog(f.state, f.paths, f.world.dialogs, f.world.prompts, f.world.clock),
+                       SaveOutcome::Failed);
+         },
+         [](const ProgramFolder& f, const MainState& earlier) {
+             EXPECT_EQ(f.state.sessionLog, earlier.sessionLog);
+             EXPECT_TRUE(f.state.unsavedQsos);
+             EXPECT_FALSE(f.state.logSaved);
+             EXPECT_TRUE(logNeedsSaving(f.state));
          }},
     };
     return all;
