@@ -108,9 +108,7 @@ bool VirtualDisplay::key(const std::string& window, const std::vector<std::strin
 {
     if (!focus(window))
         return false;
-    std::vector<std::string> args{"key", "--delay", "60"};
-    args.insert(args.end(), keys.begin(), keys.end());
-    return xdotool(args).has_value();
+    return pressKeys(keys);
 }
 
 bool VirtualDisplay::type(const std::string& window, const std::string& text)
@@ -118,6 +116,19 @@ bool VirtualDisplay::type(const std::string& window, const std::string& text)
     if (!focus(window))
         return false;
     return xdotool({"type", "--delay", "40", text}).has_value();
+}
+
+bool VirtualDisplay::pressKeys(const std::vector<std::string>& keys)
+{
+    std::vector<std::string> args{"key", "--delay", "60"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    return xdotool(args).has_value();
+}
+
+bool VirtualDisplay::click(const std::string& window, int x, int y)
+{
+    return xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"})
+        .has_value();
 }
 
 } // namespace zpt::e2e

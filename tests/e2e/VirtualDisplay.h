@@ -34,6 +34,10 @@ public:
     bool focus(const std::string& window);
     bool key(const std::string& window, const std::vector<std::string>& keys);
     bool type(const std::string& window, const std::string& text);
+    // Keys to whatever has the keyboard now (an open menu, for one).
+    bool pressKeys(const std::vector<std::string>& keys);
+    // A click of the left button at a point of the window.
+    bool click(const std::string& window, int x, int y);
 
 private:
     std::optional<std::string> xdotool(const std::vector<std::string>& args);
