@@ -17,6 +17,20 @@ ProgramFolder::ProgramFolder()
 #endif
 }
 
+ChildOptions ProgramFolder::trainerStart(const std::string& displayEnvironment) const
+{
+    return ChildOptions{{program()},
+                        {displayEnvironment, "QT_QPA_PLATFORM=xcb", "HOME=" + path(), "XDG_RUNTIME_DIR=" + path(),
+                         "XDG_CONFIG_HOME=" + path()},
+                        path(),
+                        file("trainer-errors.txt")};
+}
+
+ChildOptions ProgramFolder::keyerStart() const
+{
+    return ChildOptions{{keyer_, "--pty", "--events", "--wav", file("keyer.wav")}, {}, path(), file("keyer-errors.txt")};
+}
+
 bool ProgramFolder::exists(const std::string& name) const { return fs::exists(file(name)); }
 
 } // namespace zpt::e2e

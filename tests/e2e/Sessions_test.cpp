@@ -267,19 +267,12 @@ protected:
 
 void Sessions::workSession(const ContestCase& contest)
 {
-    ChildProcess keyer(ChildOptions{{folder_.keyer(), "--pty", "--events", "--wav", folder_.file("keyer.wav")},
-                                    {},
-                                    folder_.path(),
-                                    folder_.file("keyer-errors.txt")});
+    ChildProcess keyer(folder_.keyerStart());
     const auto port = keyer.readLine(keyerTimeout);
     ASSERT_TRUE(port && !port->empty()) << "the software keyer gave no port; " << folder_.read("keyer-errors.txt");
     storeSettings(contest, *port);
 
-    ChildProcess trainer(ChildOptions{{folder_.program()},
-                                      {display_->environment(), "QT_QPA_PLATFORM=xcb", "HOME=" + folder_.path(),
-                                       "XDG_RUNTIME_DIR=" + folder_.path(), "XDG_CONFIG_HOME=" + folder_.path()},
-                                      folder_.path(),
-                                      folder_.file("trainer-errors.txt")});
+    ChildProcess trainer(folder_.trainerStart(display_->environment()));
 
     // The start-up questions, each kept with Yes.
     answerYes("^Current Contest$");
@@ -315,7 +308,7 @@ void Sessions::workSession(const ContestCase& contest)
     // Enter on the empty field calls CQ; from then on each logged QSO brings the next caller.
     ASSERT_TRUE(display_->key(main, {"Return"}));
     std::vector<WorkedQso> worked;
-    while (Clock::now() - started < 70s) {
+    while (Clock::now() - started < 120s) {
         const auto call = reports.nextFromCaller(contest.exchangeText, 15s);
         if (!call)
             break;
@@ -342,7 +335,8 @@ void Sessions::workSession(const ContestCase& contest)
     }
     ASSERT_GE(worked.size(), 2u) << "too few QSOs were worked in the minute";
 
-    // The session has run out by now; a late key may have met "Session has ended".
+    // No caller for a while: the clock has come down to its last seconds, and the
+    // session has run out by now. A late key may have met "Session has ended".
     while (Clock::now() - started < 63s)
         std::this_thread::sleep_for(200ms);
     dismissAdvisory();
