@@ -121,13 +121,15 @@ bool ChildProcess::running()
 {
     if (status_ || pid_ <= 0)
         return false;
-    int status = 0;
-    const pid_t got = ::waitpid(pid_, &status, WNOHANG);
-    if (got == pid_) {
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    // Looked at without reaping: the ended leader keeps its group's number
+    // until stop() has dealt with the rest of the group.
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
         return false;
-    }
-    return got == 0;
+    if (info.si_pid != pid_)
+        return true;
+    status_ = info.si_code == CLD_EXITED ? info.si_status : -info.si_status;
+    return false;
 }
 
 std::optional<int> ChildProcess::waitExit(std::chrono::milliseconds timeout)
@@ -143,7 +145,7 @@ std::optional<int> ChildProcess::waitExit(std::chrono::milliseconds timeout)
 
 void ChildProcess::stop(std::chrono::milliseconds grace)
 {
-    if (pid_ <= 0)
+    if (pid_ <= 0 || reaped_)
         return;
     if (running()) {
         ::kill(-pid_, SIGTERM);
@@ -152,8 +154,12 @@ void ChildProcess::stop(std::chrono::milliseconds grace)
             waitExit(std::chrono::seconds(5));
         }
     }
-    // Anything the program left behind in its group goes with it.
+    // Anything the program left behind in its group goes with it, while the
+    // unreaped leader still holds the group's number.
     ::kill(-pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    reaped_ = true;
 }
 
 std::optional<std::string> runCommand(const ChildOptions& options, std::chrono::milliseconds timeout)

@@ -46,6 +46,7 @@ private:
     int out_ = -1;
     std::string buffer_;
     std::optional<int> status_;
+    bool reaped_ = false;
 };
 
 // Runs a short command to its end within the time; its standard output, none on
