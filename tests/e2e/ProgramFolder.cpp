@@ -21,7 +21,7 @@ ChildOptions ProgramFolder::trainerStart(const std::string& displayEnvironment) 
 {
     return ChildOptions{{program()},
                         {displayEnvironment, "QT_QPA_PLATFORM=xcb", "HOME=" + path(), "XDG_RUNTIME_DIR=" + path(),
-                         "XDG_CONFIG_HOME=" + path()},
+                         "XDG_CONFIG_HOME=" + path(), "LSAN_OPTIONS=suppressions=" ZPT_E2E_FOLDER "/platform-leaks.supp"},
                         path(),
                         file("trainer-errors.txt")};
 }

@@ -355,7 +355,7 @@ void Sessions::workSession(const ContestCase& contest)
     ASSERT_TRUE(display_->key(save, {"Return"}));
     const auto status = trainer.waitExit(windowTimeout);
     ASSERT_TRUE(status) << "the program did not end after the log was saved";
-    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(*status, 0) << folder_.read("trainer-errors.txt");
 
     const std::string logFolder =
         folder_.file(contest.arrl ? "ZPT-Simulator-Logs/ARRL-DX-Logs" : "ZPT-Simulator-Logs/ZPT-Logs");
