@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zpt {
 
@@ -22,6 +23,11 @@ public:
     virtual bool showSelectContest() = 0;
     virtual void showArduinoTests() = 0;
     virtual void showAbout() = 0;
+    // The log viewer with its caption and the lines to show; it opens on the whole log.
+    virtual void showViewLog(const std::string& caption, const std::vector<std::string>& lines) = 0;
+    // The QSO revision window showing the row's received items; the revised text
+    // when the user applies it, none when cancelled.
+    virtual std::optional<std::string> showReviseQso(const std::string& original) = 0;
 
     // A file to save to (proposed folder and name) or to open (folder); none on cancel.
     virtual std::optional<std::string> chooseSaveFile(const std::string& folder,

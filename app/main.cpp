@@ -11,6 +11,10 @@
 #include "engine/Waiter.h"
 #include "keyer/PortConnection.h"
 #include "keyer/ui/Connect.h"
+#include "softkeyer/AudioOutput.h"
+#include "softkeyer/KeyerState.h"
+#include "softkeyer/SoftKeyer.h"
+#include "softkeyer/SoftKeyerPort.h"
 
 int main(int argc, char** argv)
 {
@@ -19,10 +23,17 @@ int main(int argc, char** argv)
         zpt::TfmMain fmMain;
         zpt::QtPrompts prompts(&fmMain);
         const std::string folder = zpt::programFolderOfExecutable();
+        // The software keyer, offered in the port list as "SoftKeyer"; its own
+        // random draws, as it answers on its serving thread.
+        zpt::softkeyer::KeyerState softKeyerState(folder + "/" + zpt::softkeyer::KeyerState::fileName);
+        zpt::MersenneRandom softKeyerRandom;
+        zpt::softkeyer::SoftKeyer softKeyer(softKeyerState, softKeyerRandom);
+        zpt::softkeyer::SoundOutputs soundCard([&prompts](const std::string& text) { prompts.message(text); });
+        zpt::softkeyer::SoftKeyerPort softKeyerPort(softKeyer, [&soundCard] { return soundCard(); });
         zpt::PortConnection keyer(zpt::PortConnectionSetup{
             prompts, folder + "/" + zpt::PathCatalogue::relativeName(zpt::PathEntry::CommRestart),
             zpt::PortSources{"/dev", "/sys/class/tty", folder + "/" + zpt::extraPortsFileName},
-            {}, zpt::uiThreadPost(&app)});
+            {&softKeyerPort}, zpt::uiThreadPost(&app)});
         zpt::SystemClock clock;
         zpt::SleepWaiter waiter;
         zpt::QtDialogs dialogs(&fmMain, zpt::DialogSeams{prompts, keyer, waiter, folder, &keyer});

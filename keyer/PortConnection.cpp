@@ -41,13 +41,19 @@ PortLists PortConnection::activate(const PortChoice& shown) const
     lists.stopBits = selectListItem(stopBitsItems(), shown.stopBits);
     lists.parity = selectListItem(parityItems(), shown.parity);
 
-    if (const auto stored = readPortSettings(setup_.settingsPath)) {
+    const auto stored = readPortSettings(setup_.settingsPath);
+    if (stored) {
         lists.port = selectStored(lists.ports, stored->portName, lists.port);
         lists.baud = selectStored(baudItems(), stored->baud, lists.baud);
         lists.dataBits = selectStored(dataBitsItems(), stored->dataBits, lists.dataBits);
         lists.stopBits = selectStored(stopBitsItems(), stored->stopBits, lists.stopBits);
         lists.parity = selectStored(parityItems(), stored->parity, lists.parity);
     }
+    // A new user has no keyer of their own yet: the one served inside the
+    // program is offered first.
+    const bool portStored = stored && stored->portName && !stored->portName->empty();
+    if (!portStored && shown.portName.empty() && !lists.port && !setup_.virtualPorts.empty())
+        lists.port = selectListItem(lists.ports, setup_.virtualPorts.front()->name());
     return lists;
 }
 

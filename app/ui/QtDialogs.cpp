@@ -7,6 +7,8 @@
 #include "app/PathCatalogue.h"
 #include "keyer/ui/ArduinoTests.h"
 #include "keyer/ui/Connect.h"
+#include "session/ui/ReviseQso.h"
+#include "session/ui/ViewLog.h"
 
 namespace zpt {
 namespace {
@@ -20,7 +22,9 @@ QtDialogs::QtDialogs(QWidget* parent, DialogSeams seams) : parent_(parent), seam
 {
     if (seams_.connection)
         fmConnect_ = std::make_unique<TfmConnect>(*seams_.connection, parent_);
+    fmViewLog_ = std::make_unique<TfmViewLog>(parent_);
     fmArduinoTests_ = std::make_unique<TfmArduinoTests>(seams_.keyer, seams_.waiter, seams_.prompts, parent_);
+    fmReviseQso_ = std::make_unique<TfmReviseQso>(parent_);
 }
 
 // The windows go before their parent, each leaving it as it is deleted.
@@ -38,6 +42,16 @@ void QtDialogs::showArduinoTests()
     fmArduinoTests_->exec();
 }
 void QtDialogs::showAbout() {}
+
+void QtDialogs::showViewLog(const std::string& caption, const std::vector<std::string>& lines)
+{
+    fmViewLog_->showLog(caption, lines);
+}
+
+std::optional<std::string> QtDialogs::showReviseQso(const std::string& original)
+{
+    return fmReviseQso_->revise(original);
+}
 
 std::optional<std::string> QtDialogs::chooseSaveFile(const std::string& folder, const std::string& proposedName)
 {

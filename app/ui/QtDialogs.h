@@ -15,6 +15,8 @@ class Waiter;
 class TfmArduinoTests;
 class PortConnection;
 class TfmConnect;
+class TfmViewLog;
+class TfmReviseQso;
 
 // What the dialog windows reach outside themselves.
 struct DialogSeams {
@@ -41,6 +43,8 @@ public:
     bool showSelectContest() override;
     void showArduinoTests() override;
     void showAbout() override;
+    void showViewLog(const std::string& caption, const std::vector<std::string>& lines) override;
+    std::optional<std::string> showReviseQso(const std::string& original) override;
     std::optional<std::string> chooseSaveFile(const std::string& folder,
                                               const std::string& proposedName) override;
     std::optional<std::string> chooseOpenFile(const std::string& folder) override;
@@ -50,7 +54,9 @@ private:
     QWidget* parent_;
     DialogSeams seams_;
     std::unique_ptr<TfmConnect> fmConnect_;
+    std::unique_ptr<TfmViewLog> fmViewLog_;
     std::unique_ptr<TfmArduinoTests> fmArduinoTests_;
+    std::unique_ptr<TfmReviseQso> fmReviseQso_;
 };
 
 } // namespace zpt

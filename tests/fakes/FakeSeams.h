@@ -139,6 +139,20 @@ public:
     bool showSelectContest() override { opened.push_back("SelectContest"); return selectContestResult; }
     void showArduinoTests() override { opened.push_back("ArduinoTests"); }
     void showAbout() override { opened.push_back("About"); }
+    void showViewLog(const std::string& caption, const std::vector<std::string>& lines) override
+    {
+        opened.push_back("ViewLog:" + caption);
+        viewedLines = lines;
+    }
+    std::optional<std::string> showReviseQso(const std::string& original) override
+    {
+        opened.push_back("ReviseQso:" + original);
+        if (reviseResults.empty())
+            return std::nullopt;
+        auto result = reviseResults.front();
+        reviseResults.pop_front();
+        return result;
+    }
     std::optional<std::string> chooseSaveFile(const std::string& folder, const std::string& name) override
     {
         opened.push_back("Save:" + folder + "|" + name);
@@ -163,6 +177,8 @@ public:
     std::optional<std::string> saveResult;
     std::optional<std::string> openResult;
     bool documentResult = true;
+    std::vector<std::string> viewedLines;
+    std::deque<std::optional<std::string>> reviseResults;   // none: cancelled
     std::vector<std::string> opened;
 };
 

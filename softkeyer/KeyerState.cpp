@@ -1,0 +1,100 @@
+#include "softkeyer/KeyerState.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string_view>
+
+
+namespace zpt::softkeyer {
+namespace {
+
+std::optional<int> smallNumber(std::string_view text)
+{
+    while (!text.empty() && (text.back() == '\r' || text.back() == ' '))
+        text.remove_suffix(1);
+    if (text.empty() || text.size() > 6)
+        return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+KeyerState::KeyerState(std::string path) : path_(std::move(path))
+{
+    if (path_.empty())
+        return;
+    std::ifstream in(path_, std::ios::binary);
+    std::string line;
+    // A damaged or foreign line leaves its default in place.
+    while (std::getline(in, line)) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string_view key(line.data(), eq);
+        const auto value = smallNumber(std::string_view(line).substr(eq + 1));
+        if (!value)
+            continue;
+        if (key == "TOP_LEVEL")
+            top_ = std::min(*value, 255);
+        else if (key == "BOTTOM_LEVEL")
+            bottom_ = std::min(*value, 255);
+        else if (key == "EDGE_MS")
+            edgeMs_ = std::clamp(*value, 2, 8);
+    }
+}
+
+bool KeyerState::setTop(int level)
+{
+    top_ = std::clamp(level, 0, 255);
+    return save();
+}
+
+bool KeyerState::setBottom(int level)
+{
+    bottom_ = std::clamp(level, 0, 255);
+    return save();
+}
+
+bool KeyerState::setEdgeMs(int ms)
+{
+    edgeMs_ = std::clamp(ms, 2, 8);
+    return save();
+}
+
+double KeyerState::amplitudeFor(int level) const
+{
+    const double position = bottom_ + (top_ - bottom_) * (std::clamp(level, 0, 255) / 255.0);
+    return position / 255.0;
+}
+
+bool KeyerState::save() const
+{
+    if (path_.empty())
+        return true;
+    // Written beside the old file and renamed over it, so a crash leaves either
+    // the old levels or the new ones.
+    const std::string temporary = path_ + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << "TOP_LEVEL=" << top_ << "\r\nBOTTOM_LEVEL=" << bottom_ << "\r\nEDGE_MS=" << edgeMs_ << "\r\n";
+        out.flush();
+        if (!out) {
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path_.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace zpt::softkeyer

@@ -1,0 +1,220 @@
+#include "softkeyer/SoftKeyer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zpt::softkeyer {
+namespace {
+
+// Decimal digits only, as the trainer writes its numbers.
+std::optional<int> fieldNumber(const std::string& text)
+{
+    if (text.empty() || text.size() > 9)
+        return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// A comma inside a text field splits it on the line; joined again, the text
+// sounds with its comma as the user wrote it.
+std::string joined(const std::vector<std::string>& fields, std::size_t from, std::size_t to)
+{
+    std::string text;
+    for (std::size_t i = from; i < to; ++i) {
+        if (i > from)
+            text.push_back(',');
+        text += fields[i];
+    }
+    return text;
+}
+
+bool sameCall(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+               return up(x) == up(y);
+           });
+}
+
+// The keyer's ranges: a pitch the sample rate can carry and the ear can hear, a
+// speed at which every edge still fits, a potentiometer level.
+int pitchInRange(int hz) { return std::clamp(hz, 100, 4000); }
+int wpmInRange(int wpm) { return std::clamp(wpm, 5, 100); }
+int levelInRange(int level) { return std::clamp(level, 0, 255); }
+
+struct SoundParameters {
+    int pitch;
+    int wpm;
+    int level;
+};
+
+// The last three fields of M and D are pitch, speed and level.
+std::optional<SoundParameters> trailingNumbers(const std::vector<std::string>& fields)
+{
+    const std::size_t n = fields.size();
+    const auto pitch = fieldNumber(fields[n - 3]);
+    const auto wpm = fieldNumber(fields[n - 2]);
+    const auto level = fieldNumber(fields[n - 1]);
+    if (!pitch || !wpm || !level)
+        return std::nullopt;
+    return SoundParameters{pitchInRange(*pitch), wpmInRange(*wpm), levelInRange(*level)};
+}
+
+} // namespace
+
+SoftKeyer::SoftKeyer(KeyerState& state, Random& random) : state_(state), random_(random) {}
+
+void SoftKeyer::onSounding(std::function<void(const SoundingEvent&)> sink)
+{
+    std::lock_guard lock(feedMutex_);
+    soundingSink_ = std::move(sink);
+}
+
+void SoftKeyer::onNotice(std::function<void(const std::string&)> sink)
+{
+    std::lock_guard lock(feedMutex_);
+    noticeSink_ = std::move(sink);
+}
+
+std::optional<Sounding> SoftKeyer::respond(const KeyerFrame& frame)
+{
+    const auto& f = frame.fields;
+    auto& caller = state_.caller;
+    auto fromCaller = [&caller](std::string text) -> std::optional<Sounding> {
+        if (!caller)
+            return std::nullopt;
+        return Sounding{std::move(text), caller->pitch, caller->wpm, caller->level, true};
+    };
+    auto exchange = [&caller] {
+        return caller->exchange2.empty() ? caller->exchange1 : caller->exchange1 + " " + caller->exchange2;
+    };
+    bool stored = true;
+    switch (frame.letter) {
+    case 'M': {
+        if (f.size() < 4)
+            return std::nullopt;
+        const auto p = trailingNumbers(f);
+        if (!p)
+            return std::nullopt;
+        return Sounding{joined(f, 0, f.size() - 3), p->pitch, p->wpm, p->level, false};
+    }
+    case 'D': {
+        if (f.size() < 6)
+            return std::nullopt;
+        const auto p = trailingNumbers(f);
+        if (!p)
+            return std::nullopt;
+        caller = Caller{f[0], f[1], joined(f, 2, f.size() - 3), p->pitch, p->wpm, p->level, {}};
+        return std::nullopt;
+    }
+    case 'C':
+        if (caller)
+            return fromCaller(caller->call);
+        return std::nullopt;
+    case 'X':
+        if (!caller)
+            return std::nullopt;
+        if (sameCall(joined(f, 0, f.size()), caller->call))
+            return fromCaller(exchange());
+        return fromCaller(caller->call + " " + exchange());
+    case 'N':
+        if (caller)
+            return fromCaller(caller->exchange1 + " " + caller->exchange1);
+        return std::nullopt;
+    case 'R':
+        if (caller)
+            return fromCaller(caller->exchange2 + " " + caller->exchange2);
+        return std::nullopt;
+    case 'A':
+        if (caller && !caller->lastSent.empty())
+            return fromCaller(caller->lastSent);
+        return std::nullopt;
+    case 'V':
+    case 'U': {
+        const auto level = f.empty() ? std::nullopt : fieldNumber(f[0]);
+        if (!level)
+            return std::nullopt;
+        stored = frame.letter == 'V' ? state_.setTop(*level) : state_.setBottom(*level);
+        break;
+    }
+    default:   // S, and letters the keyer does not know
+        break;
+    }
+    if (!stored && !toldSaveFailure_ && noticeSink_) {
+        toldSaveFailure_ = true;
+        noticeSink_("The software keyer could not store its levels; they hold until it stops.");
+    }
+    return std::nullopt;
+}
+
+void SoftKeyer::feed(std::string_view bytes)
+{
+    std::lock_guard lock(feedMutex_);
+    for (const KeyerFrame& frame : interpreter_.feed(bytes)) {
+        if (auto sounding = respond(frame))
+            place(*sounding);
+    }
+}
+
+void SoftKeyer::place(const Sounding& sounding)
+{
+    KeyingPlan plan = planKeying(sounding.text, sounding.wpm);
+    if (plan.marks.empty())
+        return;
+    if (sounding.fromCaller && state_.caller)
+        state_.caller->lastSent = plan.sounded;
+    const std::int64_t edge = static_cast<std::int64_t>(state_.edgeMs()) * sampleRate / 1000;
+    auto transmission = std::make_shared<const Transmission>(
+        std::move(plan), sounding.pitch, state_.amplitudeFor(sounding.level) * fullScale, edge);
+
+    // A caller answers after a human pause; the user's own message follows what
+    // sounds before it with a word space, so two messages never run together.
+    const std::int64_t pause = sounding.fromCaller
+        ? static_cast<std::int64_t>(random_.uniform(callerDelayMinMs, callerDelayMaxMs)) * sampleRate / 1000
+        : static_cast<std::int64_t>(7.0 * ditLength(sounding.wpm).count() * sampleRate / 1000.0);
+
+    SoundingEvent event;
+    {
+        std::lock_guard lock(queueMutex_);
+        const std::int64_t now = position_.load();
+        // The pause runs from the last key-up to the next key-down, as heard.
+        const std::int64_t start =
+            lastEnd_ > 0 ? std::max({now, lastEnd_, lastUp_ + pause - transmission->firstDown()}) : now;
+        lastEnd_ = start + transmission->length();
+        lastUp_ = start + transmission->lastUp();
+        event = SoundingEvent{transmission->plan().sounded, sounding.pitch, sounding.wpm, sounding.level,
+                              start + transmission->firstDown(), start + transmission->lastUp()};
+        queue_.push_back({start, std::move(transmission)});
+    }
+    if (soundingSink_)
+        soundingSink_(event);
+}
+
+std::int64_t SoftKeyer::busyUntil() const
+{
+    std::lock_guard lock(queueMutex_);
+    return lastEnd_;
+}
+
+void SoftKeyer::render(float* out, std::size_t count)
+{
+    std::memset(out, 0, count * sizeof(float));
+    std::lock_guard lock(queueMutex_);
+    const std::int64_t from = position_.load();
+    while (!queue_.empty() && queue_.front().start + queue_.front().transmission->length() <= from)
+        queue_.pop_front();
+    const std::int64_t to = from + static_cast<std::int64_t>(count);
+    for (const Placed& placed : queue_) {
+        if (placed.start >= to)
+            break;
+        placed.transmission->addInto(from - placed.start, out, count);
+    }
+    position_.store(to);
+}
+
+} // namespace zpt::softkeyer
