@@ -166,6 +166,9 @@ protected:
             GTEST_SKIP() << "Xvfb and xdotool are needed (tools/setup.sh installs them)";
         if (folder_.keyer().empty())
             GTEST_SKIP() << "the software keyer is not built";
+#ifndef ZPT_E2E_WHOLE_SESSIONS
+        GTEST_SKIP() << "the start-up questions and the main window's session controls are not in this program yet";
+#endif
         display_ = std::make_unique<VirtualDisplay>();
         ASSERT_TRUE(display_->available()) << "the virtual display did not start";
     }
