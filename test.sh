@@ -19,3 +19,6 @@ cmake --build --preset asan -j "$jobs"
 echo "== Tests under the sanitizers =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --preset asan -j "$jobs"
+
+echo "== Short fuzz runs (a few seconds per target) =="
+./tools/fuzz.sh 3

@@ -6,8 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace zpt {
 namespace {
@@ -38,6 +36,19 @@ bool writeAll(int fd, const std::string& content)
     return true;
 }
 
+// Closes the descriptor on every way out of a reader.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile() { ::close(fd_); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 } // namespace
 
 bool fileExists(const std::string& path)
@@ -54,16 +65,33 @@ bool directoryExists(const std::string& path)
 
 std::string readWholeFile(const std::string& path)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        throw FileError("Cannot read \"" + path + "\": it is a folder.");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Opened without waiting, so a pipe nobody writes to cannot hang the program;
+    // only a regular file is read, so a device cannot feed it without end.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         throw FileError("Cannot open \"" + path + "\": " + reason(errno) + ".");
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    const OpenFile file(fd);
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0)
         throw FileError("Cannot read \"" + path + "\": " + reason(errno) + ".");
-    return content;
+    if (S_ISDIR(st.st_mode))
+        throw FileError("Cannot read \"" + path + "\": it is a folder.");
+    if (!S_ISREG(st.st_mode))
+        throw FileError("Cannot read \"" + path + "\": it is not a regular file.");
+    std::string content;
+    content.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(file.fd(), buffer, sizeof buffer);
+        if (n == 0)
+            return content;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError("Cannot read \"" + path + "\": " + reason(errno) + ".");
+        }
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
 }
 
 std::vector<std::string> readLines(const std::string& path)

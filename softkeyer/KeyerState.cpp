@@ -1,5 +1,7 @@
 #include "softkeyer/KeyerState.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -29,6 +31,10 @@ std::optional<int> smallNumber(std::string_view text)
 KeyerState::KeyerState(std::string path) : path_(std::move(path))
 {
     if (path_.empty())
+        return;
+    // Only a plain file is read: opening a pipe put in its place would wait for ever.
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return;
     std::ifstream in(path_, std::ios::binary);
     std::string line;

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the fuzz preset and runs every fuzz target, one after the other.
+#
+#   tools/fuzz.sh [seconds-per-target] [target ...]
+#
+# seconds-per-target defaults to 1800 (0: no time limit); the targets default to
+# all of them, named without "_fuzz" (settings, judge, ...). ZPT_FUZZ_RUNS=N also
+# stops each target after N executions. A run starts from the seed corpus in
+# fuzz/corpus/<target>/ and grows its own in build/fuzz/corpus/<target>/, so the
+# repository is never written. A finding is saved in build/fuzz/findings/<target>/
+# and makes the script fail. The timeout is generous because a starved process
+# on a shared machine can stall for seconds; any real input takes milliseconds.
+# The machine is shared: run long runs under nice.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-1800}
+[ $# -gt 0 ] && shift
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j2 >/dev/null
+
+bin=build/fuzz/fuzz
+if [ $# -gt 0 ]; then
+  targets=("$@")
+else
+  targets=()
+  for source in fuzz/*_fuzz.cpp; do
+    name=$(basename "$source" .cpp)
+    targets+=("${name%_fuzz}")
+  done
+fi
+
+limits=(-timeout=60 -rss_limit_mb=2048 -print_final_stats=1)
+[ "$seconds" != 0 ] && limits+=(-max_total_time="$seconds")
+[ -n "${ZPT_FUZZ_RUNS:-}" ] && limits+=(-runs="$ZPT_FUZZ_RUNS")
+
+failed=0
+printf '%-12s %14s %10s  %s\n' target executions seconds result
+for name in "${targets[@]}"; do
+  program="$bin/${name}_fuzz"
+  if [ ! -x "$program" ]; then
+    echo "ERROR: no fuzz target \"$name\"" >&2
+    failed=1
+    continue
+  fi
+  corpus=build/fuzz/corpus/$name
+  findings=build/fuzz/findings/$name
+  log=build/fuzz/logs/$name.log
+  mkdir -p "$corpus" "$findings" "$(dirname "$log")"
+  start=$(date +%s)
+  result=clean
+  if ! "$program" "${limits[@]}" -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$name" >"$log" 2>&1; then
+    result="FINDING (see $log and $findings/)"
+    failed=1
+  fi
+  elapsed=$(( $(date +%s) - start ))
+  executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  printf '%-12s %14s %10s  %s\n' "$name" "${executions:-?}" "$elapsed" "$result"
+  if [ "$result" != clean ]; then
+    grep -E '^(==[0-9]+==ERROR|SUMMARY|.*runtime error)' "$log" | head -n 5 >&2 || true
+  fi
+done
+exit $failed
