@@ -310,8 +310,10 @@ bool MemberImport::useAsCallers()
     if (!applyEnabled_)
         return false;
     listNumber(choices_.numCallers, "Pool Size");
-    poolApplied_ = true;
+    // The choices are stored first: when that fails the window stays open and
+    // the pool is not taken into use behind the user's back.
     writeImportChoices(setup_.settingsPath, choices_);
+    poolApplied_ = true;
     return true;
 }
 
