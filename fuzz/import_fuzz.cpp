@@ -82,14 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(readLines(destination) == import.results());
         require(import.applyEnabled() == !import.results().empty());
     }
-    // Every imported line is a caller the pool reader takes and one closed
-    // keyer command.
+    // Every imported line is a whole caller the pool reader takes (the draw
+    // frames it afresh for the keyer, so a stray "<" or ">" in a call cannot
+    // break the keyer's command).
     for (const auto& line : import.results()) {
         require(line.size() <= pool::lineReadLimit && pool::isCallerLine(line));
-        require(pool::readPoolLine(line).has_value());
+        const auto caller = pool::readPoolLine(line);
+        require(caller && !caller->call.empty() && !caller->exchange1.empty() && !caller->exchange2.empty());
         const auto parts = keyer::splitCommand(line);
         require(parts && parts->letter == 'D' && parts->fields.size() == 6);
-        require(line.find('<', 1) == std::string::npos && line.find('>') == line.size() - 1);
     }
 
     // Taking the result stores the choices, and the next showing reads them back.

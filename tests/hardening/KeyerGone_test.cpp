@@ -75,7 +75,7 @@ TEST_F(KeyerGone, aKeyerThatGoesAwayMidSessionIsReportedOnceWithoutSpinningAndTh
     trainer.state().openEnded = true;
     trainer.startSession();
     trainer.flow().keyEnter();
-    ASSERT_NE(pty->read(1, 5s), "") << "the keyer heard the session";
+    ASSERT_NE(pty->read(4096, 1s).find("<M,"), std::string::npos) << "the keyer heard the session";
     world.prompts.asked.clear();
     const std::vector<std::string> logBefore = trainer.state().sessionLog;
     ASSERT_FALSE(logBefore.empty());
