@@ -108,8 +108,9 @@ void importMembers(Contest contest, const std::string& folder, const std::string
     import.process();
     if (!world.prompts.asked.empty()) {
         const auto& said = world.prompts.asked.front();
-        if (said.kind != "error") // the error display puts its own heading above the text
+        if (said.kind != "error") { // the error display puts its own heading above the text
             EXPECT_EQ(said.text.rfind("ERROR:", 0), 0u) << said.text;
+        }
         EXPECT_FALSE(import.applyEnabled());
         return;
     }
