@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "fakes/TempFolder.h"
 #include "keyer/PortConnection.h"
 #include "keyer/PtyPair.h"
+#include "session/SessionLog.h"
 
 namespace zpt {
 namespace {
@@ -86,6 +88,8 @@ TEST_F(KeyerGone, aKeyerThatGoesAwayMidSessionIsReportedOnceWithoutSpinningAndTh
     pty->closeMaster();
     std::this_thread::sleep_for(1s);
     const auto cpuUsed = processCpuTime() - cpuBefore;
+    RecordProperty("cpuMicrosecondsWhileGone",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(cpuUsed).count()));
     EXPECT_LT(cpuUsed, 400ms) << "CPU time used while the keyer was gone";
     ASSERT_TRUE(connection.thread() && connection.thread()->waitForLoopEnd(10s));
 
@@ -106,7 +110,9 @@ TEST_F(KeyerGone, aKeyerThatGoesAwayMidSessionIsReportedOnceWithoutSpinningAndTh
     trainer.stopSession();
     world.dialogs.saveResult = folder.file("QX0Z-session.log");
     world.prompts.asked.clear();
-    trainer.saveCurrentSessionLog();
+    // What File > Save Session Log runs (the trainer's menu is wired to it elsewhere).
+    EXPECT_EQ(saveSessionLog(trainer.state(), trainer.paths(), world.dialogs, world.prompts, world.clock),
+              SaveOutcome::Saved);
     EXPECT_EQ(readLines(folder.file("QX0Z-session.log")), trainer.state().sessionLog);
     EXPECT_TRUE(trainer.state().logSaved);
     for (const auto& asked : world.prompts.asked)
