@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -15,10 +16,13 @@
 
 namespace zpt::fuzz {
 
-inline void require(bool condition)
+// A broken promise ends the run; the line named shows which one.
+inline void require(bool condition, const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
-    if (!condition)
+    if (!condition) {
+        std::fprintf(stderr, "requirement failed at %s:%d\n", file, line);
         std::abort();
+    }
 }
 
 // Messages are only kept: a fuzz run has nobody to answer them.

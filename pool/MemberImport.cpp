@@ -1,6 +1,7 @@
 #include "pool/MemberImport.h"
 
 #include <stdexcept>
+#include <string_view>
 
 #include "app/Prompts.h"
 #include "engine/Random.h"
@@ -162,8 +163,11 @@ std::vector<std::string> readPowerList(const std::string& path)
 {
     std::vector<std::string> powers;
     for (const auto& line : readLines(path)) {
-        // A pool line needs a power it can send; an empty one would break the line.
-        std::string power = trimmed(boundedCopy(trimmed(line), 5));
+        // A pool line needs a power it can send; an empty one would break the line,
+        // and so would a comma, which would shift every field after it. A list
+        // saved from a spreadsheet gives its first column.
+        const std::string_view firstColumn = std::string_view(line).substr(0, line.find(','));
+        std::string power = trimmed(boundedCopy(trimmed(firstColumn), 5));
         if (!power.empty())
             powers.push_back(std::move(power));
     }
@@ -310,8 +314,10 @@ bool MemberImport::useAsCallers()
     if (!applyEnabled_)
         return false;
     listNumber(choices_.numCallers, "Pool Size");
-    poolApplied_ = true;
+    // The choices are stored first: when that fails the window stays open and
+    // the pool is not taken into use behind the user's back.
     writeImportChoices(setup_.settingsPath, choices_);
+    poolApplied_ = true;
     return true;
 }
 

@@ -16,6 +16,8 @@
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
 #include "hardening/FaultTools.h"
+#include "pool/MemberImport.h"
+#include "pool/PoolFile.h"
 #include "session/LogViewer.h"
 #include "settings/SettingsFile.h"
 #include "softkeyer/KeyerState.h"
@@ -81,6 +83,58 @@ void startSoftKeyer(const std::string&, const std::string& path)
     EXPECT_TRUE(state.edgeMs() >= 2 && state.edgeMs() <= 8);
 }
 
+// The import window's "Import" with the file as its source: either a message
+// saying what is wrong, or a pool the draw can use, saved as shown.
+void importMembers(Contest contest, const std::string& folder, const std::string& path)
+{
+    test::FakeWorld world;
+    writeLines(folder + "/ARRL-DX-Powers.txt", {"100", "KW"});
+    MemberImport import(world.prompts, world.random);
+    ImportSetup setup;
+    setup.contest = contest;
+    setup.settingsPath = folder + "/ImportMembersRestart.rst";
+    setup.powerListPath = folder + "/ARRL-DX-Powers.txt";
+    import.setup(setup);
+    import.activate();
+    ImportChoices& c = import.choices();
+    c.source = path;
+    c.destination = folder + "/CallersSourceData.txt";
+    c.numCallers = "20";
+    c.pitchLimit = "50";
+    c.minSpeed = "20";
+    c.maxSpeed = "30";
+    c.minVolume = "50";
+    c.maxVolume = "60";
+    import.process();
+    if (!world.prompts.asked.empty()) {
+        const auto& said = world.prompts.asked.front();
+        if (said.kind != "error") { // the error display puts its own heading above the text
+            EXPECT_EQ(said.text.rfind("ERROR:", 0), 0u) << said.text;
+        }
+        EXPECT_FALSE(import.applyEnabled());
+        return;
+    }
+    EXPECT_EQ(readLines(c.destination), import.results());
+    for (const auto& line : import.results())
+        EXPECT_TRUE(line.size() <= pool::lineReadLimit && pool::readPoolLine(line)) << line;
+}
+
+void importClubMembers(const std::string& folder, const std::string& path)
+{
+    importMembers(Contest::VexilZpt, folder, path);
+}
+
+void importSuperCheckPartial(const std::string& folder, const std::string& path)
+{
+    importMembers(Contest::ArrlDxCw, folder, path);
+}
+
+void readPowers(const std::string&, const std::string& path)
+{
+    for (const auto& power : readPowerList(path))
+        EXPECT_TRUE(!power.empty() && power.size() <= 5) << power;
+}
+
 // Scores > View a Previous Log with the file chosen, then its errors only.
 void viewLogFile(const std::string& folder, const std::string& path)
 {
@@ -102,6 +156,9 @@ const std::vector<Reader>& readers()
         {"poolDraw", "CallersSourceData.txt", drawFromPool},
         {"softKeyerLevels", softkeyer::KeyerState::fileName, startSoftKeyer},
         {"logViewer", "previous.log", viewLogFile},
+        {"memberListImport", "members.csv", importClubMembers},
+        {"superCheckPartialImport", "MASTER.SCP", importSuperCheckPartial},
+        {"powerList", "ARRL-DX-Powers.txt", readPowers},
     };
     return all;
 }

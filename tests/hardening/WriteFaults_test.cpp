@@ -12,6 +12,7 @@
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
 #include "hardening/FaultTools.h"
+#include "pool/MemberImport.h"
 #include "session/SessionLog.h"
 #include "settings/SettingsFile.h"
 
@@ -24,6 +25,31 @@ struct ProgramFolder {
     PathCatalogue paths{folder.path()};
     test::FakeWorld world;
     MainState state;
+    MemberImport import{world.prompts, world.random};
+
+    // The import window filled in, with `members` lines in the source member list.
+    void chooseImport(int members, const std::string& poolSize)
+    {
+        std::vector<std::string> source{"Call,Name,Number"};
+        for (int i = 0; i < members; ++i)
+            source.push_back("K" + std::to_string(i) + "ABC,JOHN," + std::to_string(100 + i));
+        writeLines(folder.file("members.csv"), source);
+        ImportSetup setup;
+        setup.contest = Contest::VexilZpt;
+        setup.settingsPath = folder.file("ImportMembersRestart.rst");
+        setup.powerListPath = folder.file("ARRL-DX-Powers.txt");
+        import.setup(setup);
+        import.activate();
+        ImportChoices& c = import.choices();
+        c.source = folder.file("members.csv");
+        c.destination = folder.file("CallersSourceData.txt");
+        c.numCallers = poolSize;
+        c.pitchLimit = "50";
+        c.minSpeed = "20";
+        c.maxSpeed = "30";
+        c.minVolume = "50";
+        c.maxVolume = "60";
+    }
 };
 
 // Something the program writes: how the folder looks before, the write that
@@ -89,6 +115,32 @@ const std::vector<Writer>& writers()
              EXPECT_FALSE(f.state.logSaved);
              EXPECT_TRUE(logNeedsSaving(f.state));
          }},
+        // "Import" saving the pool over the one imported before: not to be taken into use.
+        {"importedPool", "CallersSourceData.txt",
+         [](ProgramFolder& f) {
+             f.chooseImport(2, "5");
+             f.import.process();
+             ASSERT_TRUE(f.import.applyEnabled());
+             f.chooseImport(40, "5");
+         },
+         [](ProgramFolder& f) { f.import.process(); },
+         [](const ProgramFolder& f, const MainState&) {
+             EXPECT_FALSE(f.import.applyEnabled());
+             EXPECT_FALSE(f.import.outcome());
+         }},
+        // "Use as Callers" storing the window's choices: the window stays open and,
+        // closed after that, takes nothing into use.
+        {"importChoices", "ImportMembersRestart.rst",
+         [](ProgramFolder& f) {
+             f.chooseImport(2, "5");
+             f.import.process();
+             ASSERT_TRUE(f.import.useAsCallers());
+             f.chooseImport(2, "1000");
+             f.import.process();
+             ASSERT_TRUE(f.import.applyEnabled());
+         },
+         [](ProgramFolder& f) { EXPECT_FALSE(f.import.useAsCallers()); },
+         [](const ProgramFolder& f, const MainState&) { EXPECT_FALSE(f.import.outcome()); }},
     };
     return all;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 #include <stdexcept>
@@ -137,6 +138,19 @@ TEST(PowerList, skipsBlankLinesAndLetsTheLastIndicatorBeDrawn)
     for (const auto& line : composePoolLines(Contest::ArrlDxCw, calls, powers, DrawRanges{50, 20, 30, 50, 60}, random))
         drawn.insert(line.substr(12, line.find(',', 12) - 12));
     EXPECT_EQ(drawn, (std::set<std::string>{"5", "100", "1500W", "KW"}));
+}
+
+TEST(PowerList, aListWithColumnsGivesItsFirstColumnSoPoolLinesKeepTheirFields)
+{
+    test::TempFolder folder;
+    folder.write("powers.txt", "100,watts\r\n KW , kilowatt\r\n,5\r\n1,2,3,4\r\n");
+    const auto powers = readPowerList(folder.file("powers.txt"));
+    EXPECT_EQ(powers, (std::vector<std::string>{"100", "KW", "1"}));
+
+    test::ScriptedRandom random{3};
+    for (const auto& line : composePoolLines(Contest::ArrlDxCw, {"QQ1Z", "QQ2Z", "QQ3Z"}, powers,
+                                             DrawRanges{50, 20, 30, 50, 60}, random))
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 7) << line;
 }
 
 TEST(PowerList, theShippedListHoldsOnlyUsableIndicators)

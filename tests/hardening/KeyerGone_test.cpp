@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <time.h>
+
+#include <chrono>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Trainer.h"
+#include "engine/TextFile.h"
+#include "fakes/FakeSeams.h"
+#include "fakes/TempFolder.h"
+#include "keyer/PortConnection.h"
+#include "keyer/PtyPair.h"
+#include "session/SessionLog.h"
+
+namespace zpt {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::chrono::nanoseconds processCpuTime()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// A session on the real serial link: the trainer sends through the port
+// connection and its reader thread to a pseudo-terminal, whose far end the test
+// plays as the keyer and can pull away as a USB cable is pulled.
+struct KeyerGone : ::testing::Test {
+    test::TempFolder folder;
+    test::FakeWorld world;
+    std::unique_ptr<test::PtyPair> pty = std::make_unique<test::PtyPair>();
+    PortConnection connection{PortConnectionSetup{world.prompts,
+                                                  folder.file("CommRestart.rst"),
+                                                  {folder.file("dev"), folder.file("tty"), folder.file("none")},
+                                                  {},
+                                                  [](std::function<void()> task) { task(); },
+                                                  10ms}};
+    Trainer trainer{folder.path(), TrainerSeams{world.view, world.prompts, world.dialogs, connection, world.clock,
+                                                world.waiter, world.random}};
+
+    KeyerGone()
+    {
+        connection.setDialogs(&world.dialogs);
+        trainer.formCreate();
+        OperatorProfile& p = trainer.state().profile;
+        p.operatorCall = "QX0Z";
+        p.operatorSpeed = "25";
+        p.preparedCq = "<M,CQ,>";
+        p.preparedQrl = "<M,QRL?,>";
+        p.preparedExchange = "<M,@ 5NN,>";
+        p.preparedTu = "<M,TU,>";
+        p.preparedAgn = "<M,AGN,>";
+        trainer.state().callersToSend = {"K1ABC,BOB,12,", "W2XYZ,ANN,7,"};
+        trainer.state().callerMessages = {"<D,K1ABC,BOB,12,600,25,200,>", "<D,W2XYZ,ANN,7,700,28,180,>"};
+        connection.connect({pty->path(), "57600", "8", "1", "None"});
+    }
+
+    int messagesContaining(const std::string& words) const
+    {
+        int count = 0;
+        for (const auto& asked : world.prompts.asked)
+            count += asked.text.find(words) != std::string::npos;
+        return count;
+    }
+};
+
+TEST_F(KeyerGone, aKeyerThatGoesAwayMidSessionIsReportedOnceWithoutSpinningAndTheLogIsKept)
+{
+    trainer.state().openEnded = true;
+    trainer.startSession();
+    trainer.flow().keyEnter();
+    ASSERT_NE(pty->read(4096, 1s).find("<M,"), std::string::npos) << "the keyer heard the session";
+    world.prompts.asked.clear();
+    const std::vector<std::string> logBefore = trainer.state().sessionLog;
+    ASSERT_FALSE(logBefore.empty());
+
+    // The cable is pulled. For a second the program has nothing to do: the
+    // reader must notice and stop, not poll a dead device flat out.
+    const auto cpuBefore = processCpuTime();
+    pty->closeMaster();
+    std::this_thread::sleep_for(1s);
+    const auto cpuUsed = processCpuTime() - cpuBefore;
+    RecordProperty("cpuMicrosecondsWhileGone",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(cpuUsed).count()));
+    EXPECT_LT(cpuUsed, 400ms) << "CPU time used while the keyer was gone";
+    ASSERT_TRUE(connection.thread() && connection.thread()->waitForLoopEnd(10s));
+
+    // The operator carries on: the first command finds the keyer gone and
+    // says so; the commands after it find no connection.
+    for (int i = 0; i < 3; ++i) {
+        trainer.flow().keyEnter();
+        trainer.sessionTick();
+    }
+    EXPECT_EQ(messagesContaining("has gone away"), 1);
+    EXPECT_EQ(connection.thread(), nullptr);
+    EXPECT_TRUE(connection.connectEnabled());
+
+    // Nothing of the session is lost, and it is saved as usual.
+    const std::vector<std::string>& log = trainer.state().sessionLog;
+    ASSERT_GE(log.size(), logBefore.size());
+    EXPECT_TRUE(std::equal(logBefore.begin(), logBefore.end(), log.begin()));
+    trainer.stopSession();
+    world.dialogs.saveResult = folder.file("QX0Z-session.log");
+    world.prompts.asked.clear();
+    // What File > Save Session Log runs (the trainer's menu is wired to it elsewhere).
+    EXPECT_EQ(saveSessionLog(trainer.state(), trainer.paths(), world.dialogs, world.prompts, world.clock),
+              SaveOutcome::Saved);
+    EXPECT_EQ(readLines(folder.file("QX0Z-session.log")), trainer.state().sessionLog);
+    EXPECT_TRUE(trainer.state().logSaved);
+    for (const auto& asked : world.prompts.asked)
+        EXPECT_NE(asked.kind, "error") << asked.text;
+}
+
+} // namespace
+} // namespace zpt
