@@ -13,14 +13,6 @@
 namespace zpt {
 namespace {
 
-std::vector<std::string> numberItems(int from, int to, int step)
-{
-    std::vector<std::string> items;
-    for (int v = from; v <= to; v += step)
-        items.push_back(std::to_string(v));
-    return items;
-}
-
 bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 std::string trimmed(std::string_view text)

@@ -5,14 +5,6 @@
 namespace zpt {
 namespace {
 
-std::vector<std::string> numberItems(int from, int to, int step)
-{
-    std::vector<std::string> items;
-    for (int v = from; v <= to; v += step)
-        items.push_back(std::to_string(v));
-    return items;
-}
-
 void applyListValue(std::string& target, const std::vector<std::string>& items, const std::string& value)
 {
     const auto index = selectListItem(items, value);

@@ -76,4 +76,12 @@ std::optional<std::size_t> selectListItem(const std::vector<std::string>& items,
     return std::nullopt;
 }
 
+std::vector<std::string> numberItems(int from, int to, int step)
+{
+    std::vector<std::string> items;
+    for (int v = from; v <= to; v += step)
+        items.push_back(std::to_string(v));
+    return items;
+}
+
 } // namespace zpt

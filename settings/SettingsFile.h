@@ -44,4 +44,7 @@ inline std::string yesNo(bool value) { return value ? "YES" : "NO"; }
 std::optional<std::size_t> selectListItem(const std::vector<std::string>& items,
                                           std::string_view value);
 
+// A list's items "from", "from+step", ... up to and including "to" when a step lands on it.
+std::vector<std::string> numberItems(int from, int to, int step);
+
 } // namespace zpt

@@ -1,9 +1,45 @@
 #include "ProgramFolder.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace zpt::e2e {
 namespace fs = std::filesystem;
+
+namespace {
+
+// With ZPT_E2E_VALGRIND set, the trainer and the keyer run under valgrind's
+// memcheck: an invalid read or write, a use of an uninitialised value, or a block
+// the program itself lost makes it end with status 99, and valgrind's report goes
+// into the program's error file, or into ZPT_E2E_VALGRIND_LOGS when that names a
+// folder. What the platform's libraries keep until exit is not the program's and
+// is suppressed.
+std::vector<std::string> checked(std::vector<std::string> argv)
+{
+    const char* wanted = std::getenv("ZPT_E2E_VALGRIND");
+    if (!wanted || !*wanted || std::string(wanted) == "0")
+        return argv;
+    std::vector<std::string> wrapped{"valgrind",
+                                     "--tool=memcheck",
+                                     "--error-exitcode=99",
+                                     "--leak-check=full",
+                                     "--show-leak-kinds=definite,indirect",
+                                     "--errors-for-leak-kinds=definite,indirect",
+                                     "--num-callers=40",
+                                     // A library's helper child (forked, never executed) would
+                                     // report the parent's heap as its own leaks.
+                                     "--child-silent-after-fork=yes",
+                                     "--suppressions=" ZPT_E2E_FOLDER "/platform.valgrind.supp"};
+    const char* logs = std::getenv("ZPT_E2E_VALGRIND_LOGS");
+    if (logs && *logs)
+        wrapped.push_back(std::string("--log-file=") + logs + "/" + fs::path(argv.front()).filename().string() +
+                          "-%p.txt");
+    wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+    return wrapped;
+}
+
+} // namespace
 
 ProgramFolder::ProgramFolder()
 {
@@ -19,7 +55,7 @@ ProgramFolder::ProgramFolder()
 
 ChildOptions ProgramFolder::trainerStart(const std::string& displayEnvironment) const
 {
-    return ChildOptions{{program()},
+    return ChildOptions{checked({program()}),
                         {displayEnvironment, "QT_QPA_PLATFORM=xcb", "HOME=" + path(), "XDG_RUNTIME_DIR=" + path(),
                          "XDG_CONFIG_HOME=" + path(), "LSAN_OPTIONS=suppressions=" ZPT_E2E_FOLDER "/platform-leaks.supp"},
                         path(),
@@ -28,7 +64,8 @@ ChildOptions ProgramFolder::trainerStart(const std::string& displayEnvironment) 
 
 ChildOptions ProgramFolder::keyerStart() const
 {
-    return ChildOptions{{keyer_, "--pty", "--events", "--wav", file("keyer.wav")}, {}, path(), file("keyer-errors.txt")};
+    return ChildOptions{checked({keyer_, "--pty", "--events", "--wav", file("keyer.wav")}), {}, path(),
+                       file("keyer-errors.txt")};
 }
 
 bool ProgramFolder::exists(const std::string& name) const { return fs::exists(file(name)); }

@@ -3,6 +3,7 @@
 // against what the keyer really sounded.
 
 #include <cctype>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -359,6 +360,11 @@ void Sessions::workSession(const ContestCase& contest)
     const auto status = trainer.waitExit(windowTimeout);
     ASSERT_TRUE(status) << "the program did not end after the log was saved";
     EXPECT_EQ(*status, 0) << folder_.read("trainer-errors.txt");
+    // The keyer ends cleanly when asked to.
+    ::kill(keyer.pid(), SIGTERM);
+    const auto keyerStatus = keyer.waitExit(windowTimeout);
+    ASSERT_TRUE(keyerStatus) << "the keyer did not end when asked";
+    EXPECT_EQ(*keyerStatus, 0) << folder_.read("keyer-errors.txt");
 
     const std::string logFolder =
         folder_.file(contest.arrl ? "ZPT-Simulator-Logs/ARRL-DX-Logs" : "ZPT-Simulator-Logs/ZPT-Logs");
