@@ -31,6 +31,13 @@ else
   done
 fi
 
+# A smaller quarantine than AddressSanitizer's 256 MB (freed memory is still held
+# back for far longer than one input's run) and shorter allocation stacks in its
+# reports, with no fill of fresh allocations, make the runs about half again as
+# fast.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64:malloc_context_size=10:max_malloc_fill_size=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+
 limits=(-timeout=60 -rss_limit_mb=2048 -print_final_stats=1)
 [ "$seconds" != 0 ] && limits+=(-max_total_time="$seconds")
 [ -n "${ZPT_FUZZ_RUNS:-}" ] && limits+=(-runs="$ZPT_FUZZ_RUNS")
