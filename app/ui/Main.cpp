@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "app/Trainer.h"
+#include "app/ui/Widgets.h"
 
 namespace zpt {
 
@@ -47,8 +48,6 @@ void BonusLight::paintEvent(QPaintEvent*)
 }
 
 namespace {
-
-QString fromLocal(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
 
 QPushButton* functionKey(const char* name, const char* caption, QWidget* parent)
 {
@@ -482,7 +481,7 @@ void TfmMain::closeEvent(QCloseEvent* event)
 
 std::string TfmMain::entryText() const
 {
-    return ebEntry->text().toLocal8Bit().toStdString();
+    return toLocal(ebEntry->text());
 }
 
 void TfmMain::setEntryText(const std::string& text)
@@ -565,7 +564,7 @@ LoggedQsoRow TfmMain::loggedQso(std::size_t index) const
     const int r = static_cast<int>(index);
     auto cell = [&](int c) {
         const QTableWidgetItem* item = lvLog->item(r, c);
-        return item ? item->text().toLocal8Bit().toStdString() : std::string();
+        return item ? toLocal(item->text()) : std::string();
     };
     return LoggedQsoRow{cell(0), cell(1), cell(2), cell(3), cell(4), cell(5), cell(6), cell(7)};
 }

@@ -6,6 +6,7 @@
 
 #include "app/PathCatalogue.h"
 #include "app/ui/AboutUnit.h"
+#include "app/ui/Widgets.h"
 #include "keyer/ui/ArduinoTests.h"
 #include "keyer/ui/Connect.h"
 #include "pool/ui/ImportMembers.h"
@@ -16,12 +17,6 @@
 #include "settings/ui/SetupUser.h"
 
 namespace zpt {
-namespace {
-
-QString fromLocal(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
-std::string toLocal(const QString& text) { return text.toLocal8Bit().toStdString(); }
-
-} // namespace
 
 QtDialogs::QtDialogs(QWidget* parent, DialogSeams seams) : parent_(parent), seams_(std::move(seams))
 {

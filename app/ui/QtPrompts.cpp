@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "app/ui/Widgets.h"
+
 namespace zpt {
 namespace {
-
-QString fromLocal(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
 
 QMessageBox::Icon toQt(NoticeIcon icon)
 {

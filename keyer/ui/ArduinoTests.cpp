@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/ui/Widgets.h"
+
 namespace zpt {
 namespace {
 
@@ -32,15 +34,6 @@ QLabel* makeValueLabel(const char* name, QWidget* parent)
     label->setObjectName(name);
     label->setMinimumWidth(QFontMetrics(label->font()).horizontalAdvance("00000"));
     return label;
-}
-
-QPushButton* makeButton(const char* name, const char* caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    // Enter in the text field must not start a calibration.
-    button->setAutoDefault(false);
-    return button;
 }
 
 void setSlider(QSlider* slider, QLabel* label, int position, bool enabled)
@@ -75,14 +68,14 @@ TfmArduinoTests::TfmArduinoTests(KeyerLink& keyer, Waiter& waiter, Prompts& prom
     tbMaxVolume->setTickPosition(QSlider::TicksBelow);
     tbMaxVolume->setTickInterval(1);
     lblMaxVol = makeValueLabel("lblMaxVol", gbRange);
-    bnSetMaxVol = makeButton("bnSetMaxVol", "Start", gbRange);
+    bnSetMaxVol = makeButton(gbRange, "Start", "bnSetMaxVol");
     bnSetMaxVol->setToolTip("Click to begin volume increases. Click stop when desired max is reached");
-    bnStopMaxVol = makeButton("bnStopMaxVol", "Stop", gbRange);
+    bnStopMaxVol = makeButton(gbRange, "Stop", "bnStopMaxVol");
     bnStopMaxVol->setToolTip("Click on Stop when volume reaches the desired maximum");
     tbMinVolume = makeSlider("tbMinVolume", volumeSliderRange, gbRange);
     lblMinVol = makeValueLabel("lblMinVol", gbRange);
-    bnSetMinVol = makeButton("bnSetMinVol", "Start", gbRange);
-    bnStopMinVol = makeButton("bnStopMinVol", "Stop", gbRange);
+    bnSetMinVol = makeButton(gbRange, "Start", "bnSetMinVol");
+    bnStopMinVol = makeButton(gbRange, "Stop", "bnStopMinVol");
 
     auto* rangeGrid = new QGridLayout(gbRange);
     rangeGrid->addWidget(new QLabel("Max ", gbRange), 0, 0);
@@ -105,7 +98,7 @@ TfmArduinoTests::TfmArduinoTests(KeyerLink& keyer, Waiter& waiter, Prompts& prom
     lblSpeedMsg1 = makeValueLabel("lblSpeedMsg1", gbMessage);
     lblPitchMsg1 = makeValueLabel("lblPitchMsg1", gbMessage);
     lblVolumeMsg1 = makeValueLabel("lblVolumeMsg1", gbMessage);
-    bnSendMsg1 = makeButton("bnSendMsg1", "Send", gbMessage);
+    bnSendMsg1 = makeButton(gbMessage, "Send", "bnSendMsg1");
 
     auto* messageGrid = new QGridLayout(gbMessage);
     messageGrid->addWidget(new QLabel("Text", gbMessage), 0, 0);
@@ -137,7 +130,7 @@ TfmArduinoTests::TfmArduinoTests(KeyerLink& keyer, Waiter& waiter, Prompts& prom
     connect(tbPitchMsg1, &QSlider::valueChanged, this, [this](int v) { calibration_.setPitch(v); showState(); });
     connect(tbVolumeMsg1, &QSlider::valueChanged, this, [this](int v) { calibration_.setVolume(v); showState(); });
     connect(ebMsg1, &QLineEdit::textEdited, this,
-            [this](const QString& text) { calibration_.setText(text.toLocal8Bit().toStdString()); });
+            [this](const QString& text) { calibration_.setText(toLocal(text)); });
 
     // The timers tick from creation for the whole run, also while the window is
     // hidden; only the calibration's flags decide whether a tick sends.

@@ -9,36 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/ui/Widgets.h"
 #include "settings/SettingsFile.h"
 
 namespace zpt {
-namespace {
-
-QString fromLocal(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
-std::string toLocal(const QString& text) { return text.toLocal8Bit().toStdString(); }
-
-QComboBox* fixedList(const char* name, QWidget* parent)
-{
-    auto* list = new QComboBox(parent);
-    list->setObjectName(name);
-    list->setEditable(false);
-    return list;
-}
-
-void fill(QComboBox* list, const std::vector<std::string>& items, std::optional<std::size_t> selected)
-{
-    list->clear();
-    for (const std::string& item : items)
-        list->addItem(fromLocal(item));
-    list->setCurrentIndex(selected ? static_cast<int>(*selected) : -1);
-}
-
-std::string shownText(const QComboBox* list)
-{
-    return list->currentIndex() < 0 ? std::string() : toLocal(list->currentText());
-}
-
-} // namespace
 
 TfmConnect::TfmConnect(PortConnection& connection, QWidget* parent) : QDialog(parent), connection_(connection)
 {
@@ -46,16 +20,16 @@ TfmConnect::TfmConnect(PortConnection& connection, QWidget* parent) : QDialog(pa
     setWindowTitle(connectCaption);
     setModal(true);
 
-    cbPorts = fixedList("cbPorts", this);
-    cbBaud = fixedList("cbBaud", this);
-    cbDataBits = fixedList("cbDataBits", this);
-    cbStopBits = fixedList("cbStopBits", this);
-    cbParity = fixedList("cbParity", this);
+    cbPorts = makeList(this, "cbPorts");
+    cbBaud = makeList(this, "cbBaud");
+    cbDataBits = makeList(this, "cbDataBits");
+    cbStopBits = makeList(this, "cbStopBits");
+    cbParity = makeList(this, "cbParity");
     const PortChoice keyer = keyerLineChoice();
-    fill(cbBaud, baudItems(), selectListItem(baudItems(), keyer.baud));
-    fill(cbDataBits, dataBitsItems(), selectListItem(dataBitsItems(), keyer.dataBits));
-    fill(cbStopBits, stopBitsItems(), selectListItem(stopBitsItems(), keyer.stopBits));
-    fill(cbParity, parityItems(), selectListItem(parityItems(), keyer.parity));
+    fillList(cbBaud, baudItems(), selectListItem(baudItems(), keyer.baud));
+    fillList(cbDataBits, dataBitsItems(), selectListItem(dataBitsItems(), keyer.dataBits));
+    fillList(cbStopBits, stopBitsItems(), selectListItem(stopBitsItems(), keyer.stopBits));
+    fillList(cbParity, parityItems(), selectListItem(parityItems(), keyer.parity));
 
     auto* grid = new QGridLayout;
     int row = 0;
@@ -67,17 +41,12 @@ TfmConnect::TfmConnect(PortConnection& connection, QWidget* parent) : QDialog(pa
         ++row;
     }
 
-    bnConnect = new QPushButton("Connect", this);
-    bnConnect->setObjectName("bnConnect");
-    bnDisconnect = new QPushButton("Disconnect", this);
-    bnDisconnect->setObjectName("bnDisconnect");
-    bnCancel = new QPushButton("Cancel", this);
-    bnCancel->setObjectName("bnCancel");
+    bnConnect = makeButton(this, "Connect", "bnConnect");
+    bnDisconnect = makeButton(this, "Disconnect", "bnDisconnect");
+    bnCancel = makeButton(this, "Cancel", "bnCancel");
     auto* buttons = new QHBoxLayout;
-    for (auto* button : {bnConnect, bnDisconnect, bnCancel}) {
-        button->setAutoDefault(false);
+    for (auto* button : {bnConnect, bnDisconnect, bnCancel})
         buttons->addWidget(button);
-    }
 
     Memo1 = new QLineEdit(arduinoNote, this);
     Memo1->setObjectName("Memo1");
@@ -109,18 +78,18 @@ void TfmConnect::showEvent(QShowEvent* event)
 void TfmConnect::FormActivate()
 {
     const PortLists lists = connection_.activate(shownChoice());
-    fill(cbPorts, lists.ports, lists.port);
-    fill(cbBaud, baudItems(), lists.baud);
-    fill(cbDataBits, dataBitsItems(), lists.dataBits);
-    fill(cbStopBits, stopBitsItems(), lists.stopBits);
-    fill(cbParity, parityItems(), lists.parity);
+    fillList(cbPorts, lists.ports, lists.port);
+    fillList(cbBaud, baudItems(), lists.baud);
+    fillList(cbDataBits, dataBitsItems(), lists.dataBits);
+    fillList(cbStopBits, stopBitsItems(), lists.stopBits);
+    fillList(cbParity, parityItems(), lists.parity);
     showButtonStates();
 }
 
 PortChoice TfmConnect::shownChoice() const
 {
-    return {shownText(cbPorts), shownText(cbBaud), shownText(cbDataBits), shownText(cbStopBits),
-            shownText(cbParity)};
+    return {selectedValue(cbPorts), selectedValue(cbBaud), selectedValue(cbDataBits), selectedValue(cbStopBits),
+            selectedValue(cbParity)};
 }
 
 void TfmConnect::showButtonStates()

@@ -10,36 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/ui/Widgets.h"
+
 namespace zpt {
-namespace {
-
-QString fromLocal(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
-std::string toLocal(const QString& text) { return text.toLocal8Bit().toStdString(); }
-
-QComboBox* makeList(QWidget* parent, const char* name, const std::vector<std::string>& items, const char* hint)
-{
-    auto* list = new QComboBox(parent);
-    list->setObjectName(name);
-    list->setEditable(false);
-    for (const auto& item : items)
-        list->addItem(fromLocal(item));
-    list->setCurrentIndex(-1);
-    if (hint)
-        list->setToolTip(hint);
-    return list;
-}
-
-void selectValue(QComboBox* list, const std::string& value)
-{
-    list->setCurrentIndex(value.empty() ? -1 : list->findText(fromLocal(value)));
-}
-
-std::string selectedValue(const QComboBox* list)
-{
-    return list->currentIndex() < 0 ? std::string() : toLocal(list->currentText());
-}
-
-} // namespace
 
 TfmImportMembers::TfmImportMembers(Prompts& prompts, Random& random, QWidget* parent)
     : QDialog(parent), import_(prompts, random)
@@ -58,12 +31,10 @@ TfmImportMembers::TfmImportMembers(Prompts& prompts, Random& random, QWidget* pa
     auto* files = new QGridLayout;
     ebSource = new QLineEdit(this);
     ebSource->setObjectName("ebSource");
-    bnBrowse = new QPushButton("Browse", this);
-    bnBrowse->setObjectName("bnBrowse");
+    bnBrowse = makeButton(this, "Browse", "bnBrowse");
     ebDest = new QLineEdit(this);
     ebDest->setObjectName("ebDest");
-    bnBrowseSave = new QPushButton("Browse", this);
-    bnBrowseSave->setObjectName("bnBrowseSave");
+    bnBrowseSave = makeButton(this, "Browse", "bnBrowseSave");
     files->addWidget(new QLabel("Source ", this), 0, 0);
     files->addWidget(ebSource, 0, 1);
     files->addWidget(bnBrowse, 0, 2);
@@ -77,8 +48,8 @@ TfmImportMembers::TfmImportMembers(Prompts& prompts, Random& random, QWidget* pa
                             "Pitch will be offset from sidetone by as much as +/- this limit");
     cbMinSpeed = makeList(this, "cbMinSpeed", minSpeedItems(), "Minimum speed of the callers");
     cbMaxSpeed = makeList(this, "cbMaxSpeed", maxSpeedItems(), "Maximum speed of the callers");
-    cbMinVolume = makeList(this, "cbMinVolume", minVolumeItems(), nullptr);
-    cbMaxVolume = makeList(this, "cbMaxVolume", maxVolumeItems(), nullptr);
+    cbMinVolume = makeList(this, "cbMinVolume", minVolumeItems());
+    cbMaxVolume = makeList(this, "cbMaxVolume", maxVolumeItems());
 
     auto* lists = new QGridLayout;
     lists->addWidget(new QLabel("Pool Size", this), 0, 0);
@@ -94,8 +65,7 @@ TfmImportMembers::TfmImportMembers(Prompts& prompts, Random& random, QWidget* pa
     lists->addWidget(cbMaxVolume, 4, 3);
     column->addLayout(lists);
 
-    bnProcess = new QPushButton("Import", this);
-    bnProcess->setObjectName("bnProcess");
+    bnProcess = makeButton(this, "Import", "bnProcess");
     column->addWidget(bnProcess);
 
     moResults = new QPlainTextEdit(this);
@@ -105,18 +75,10 @@ TfmImportMembers::TfmImportMembers(Prompts& prompts, Random& random, QWidget* pa
     column->addWidget(moResults, 1);
     column->addWidget(new QLabel("The above lines are sent to the Arduino for each caller.", this));
 
-    auto* buttons = new QHBoxLayout;
-    bnApply = new QPushButton("Use as Callers", this);
-    bnApply->setObjectName("bnApply");
+    bnApply = makeButton(this, "Use as Callers", "bnApply");
     bnApply->setToolTip("Resulting file will be used as the source of callers");
-    bnCancel = new QPushButton("Cancel", this);
-    bnCancel->setObjectName("bnCancel");
-    buttons->addStretch();
-    buttons->addWidget(bnApply);
-    buttons->addWidget(bnCancel);
-    column->addLayout(buttons);
-    for (auto* b : {bnBrowse, bnBrowseSave, bnProcess, bnApply, bnCancel})
-        b->setAutoDefault(false);
+    bnCancel = makeButton(this, "Cancel", "bnCancel");
+    column->addLayout(buttonRow({bnApply, bnCancel}));
 
     connect(bnBrowse, &QPushButton::clicked, this, &TfmImportMembers::bnBrowseClick);
     connect(bnBrowseSave, &QPushButton::clicked, this, &TfmImportMembers::bnBrowseSaveClick);

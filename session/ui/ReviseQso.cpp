@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/ui/Widgets.h"
+
 namespace zpt {
 
 TfmReviseQso::TfmReviseQso(QWidget* parent) : QDialog(parent)
@@ -27,13 +29,9 @@ TfmReviseQso::TfmReviseQso(QWidget* parent) : QDialog(parent)
                        static_cast<QWidget*>(ebOriginal), static_cast<QWidget*>(ebRevised)})
         w->setFont(bold);
 
-    bnApply = new QPushButton("Apply", this);
-    bnApply->setObjectName("bnApply");
-    bnCancel = new QPushButton("Cancel", this);
-    bnCancel->setObjectName("bnCancel");
     // Enter and Escape are handled below; the buttons must not take them over.
-    bnApply->setAutoDefault(false);
-    bnCancel->setAutoDefault(false);
+    bnApply = makeButton(this, "Apply", "bnApply");
+    bnCancel = makeButton(this, "Cancel", "bnCancel");
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(lblOriginal, 0, 0);
@@ -52,7 +50,7 @@ TfmReviseQso::TfmReviseQso(QWidget* parent) : QDialog(parent)
 
 void TfmReviseQso::prepare(const std::string& original)
 {
-    ebOriginal->setText(QString::fromLocal8Bit(original.c_str()));
+    ebOriginal->setText(fromLocal(original));
     setResult(QDialog::Rejected);
     ebRevised->setFocus();
 }
@@ -61,7 +59,7 @@ std::optional<std::string> TfmReviseQso::revisedText() const
 {
     if (result() != QDialog::Accepted)
         return std::nullopt;
-    return ebRevised->text().toLocal8Bit().toStdString();
+    return toLocal(ebRevised->text());
 }
 
 std::optional<std::string> TfmReviseQso::revise(const std::string& original)

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/Prompts.h"
+#include "app/ui/Widgets.h"
 #include "settings/SettingsFile.h"
 
 namespace zpt {
@@ -33,11 +34,7 @@ TfmConfigSession::TfmConfigSession(Prompts& prompts, QWidget* parent) : QDialog(
     bold.setBold(true);
     setFont(bold);
 
-    cbSessionLength = new QComboBox(this);
-    cbSessionLength->setObjectName("cbSessionLength");
-    for (const auto& length : sessionLengths())
-        cbSessionLength->addItem(QString::fromStdString(length));
-    cbSessionLength->setCurrentIndex(-1);
+    cbSessionLength = makeList(this, "cbSessionLength", sessionLengths());
     ckbOpenEnd = new QCheckBox("Open-ended", this);
     ckbOpenEnd->setObjectName("ckbOpenEnd");
     ckbRubberClock = leftCaptioned("ckbRubberClock", "Allow Completion of QSO", this);
@@ -45,10 +42,8 @@ TfmConfigSession::TfmConfigSession(Prompts& prompts, QWidget* parent) : QDialog(
     ckbPrefillBonus = leftCaptioned("ckbPrefillBonus", "Give Bonus for Pre-Filled Names", this);
     ckbPrefillBonus->setToolTip("Give bonus points for each correctly pre-filled name.");
     ckbRandom = leftCaptioned("ckbRandom", "Randomize the Callers", this);
-    bnApply = new QPushButton("Apply", this);
-    bnApply->setObjectName("bnApply");
-    bnCancel = new QPushButton("Cancel", this);
-    bnCancel->setObjectName("bnCancel");
+    bnApply = makeButton(this, "Apply", "bnApply");
+    bnCancel = makeButton(this, "Cancel", "bnCancel");
     bnCancel->setToolTip("Close without making changes");
 
     auto* column = new QVBoxLayout(this);
@@ -59,11 +54,7 @@ TfmConfigSession::TfmConfigSession(Prompts& prompts, QWidget* parent) : QDialog(
     column->addLayout(length);
     for (auto* box : {ckbRubberClock, ckbPrefillBonus, ckbRandom})
         column->addWidget(box, 0, Qt::AlignLeft);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bnApply);
-    buttons->addWidget(bnCancel);
-    column->addLayout(buttons);
+    column->addLayout(buttonRow({bnApply, bnCancel}));
     column->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(bnApply, &QPushButton::clicked, this, &TfmConfigSession::bnApplyClick);
@@ -73,8 +64,7 @@ TfmConfigSession::TfmConfigSession(Prompts& prompts, QWidget* parent) : QDialog(
 SessionConfigControls TfmConfigSession::controls() const
 {
     SessionConfigControls c;
-    c.config.duration = cbSessionLength->currentIndex() < 0 ? std::string()
-                                                             : cbSessionLength->currentText().toStdString();
+    c.config.duration = selectedValue(cbSessionLength);
     c.config.openEnded = ckbOpenEnd->isChecked();
     c.config.randomCallers = ckbRandom->isChecked();
     c.config.prefillBonus = ckbPrefillBonus->isChecked();

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/ui/Widgets.h"
 #include "settings/ContestSelection.h"
 
 namespace zpt {
@@ -17,24 +18,13 @@ TfmSelectContest::TfmSelectContest(QWidget* parent) : QDialog(parent)
     setModal(true);
     auto* column = new QVBoxLayout(this);
     auto* group = new QGroupBox("  Select Contest  ", this);
-    cbSelContest = new QComboBox(group);
-    cbSelContest->setObjectName("cbSelContest");
-    cbSelContest->setEditable(false);
-    for (const auto& item : contestItems())
-        cbSelContest->addItem(QString::fromLocal8Bit(item.c_str()));
+    cbSelContest = makeList(group, "cbSelContest", contestItems());
     (new QVBoxLayout(group))->addWidget(cbSelContest);
     column->addWidget(group);
 
-    auto* buttons = new QHBoxLayout;
-    bnApply = new QPushButton("Apply", this);
-    bnApply->setObjectName("bnApply");
-    bnCancel = new QPushButton("Cancel", this);
-    bnCancel->setObjectName("bnCancel");
-    bnApply->setAutoDefault(false);
-    bnCancel->setAutoDefault(false);
-    buttons->addWidget(bnApply);
-    buttons->addWidget(bnCancel);
-    column->addLayout(buttons);
+    bnApply = makeButton(this, "Apply", "bnApply");
+    bnCancel = makeButton(this, "Cancel", "bnCancel");
+    column->addLayout(buttonRow({bnApply, bnCancel}));
 
     connect(bnApply, &QPushButton::clicked, this, &TfmSelectContest::bnApplyClick);
     connect(bnCancel, &QPushButton::clicked, this, &TfmSelectContest::bnCancelClick);
@@ -58,7 +48,7 @@ std::optional<std::string> TfmSelectContest::showFor(const std::string& currentN
 
 std::string TfmSelectContest::chosenName() const
 {
-    return cbSelContest->currentIndex() < 0 ? std::string() : cbSelContest->currentText().toLocal8Bit().toStdString();
+    return selectedValue(cbSelContest);
 }
 
 void TfmSelectContest::bnApplyClick()

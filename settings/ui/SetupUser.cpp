@@ -9,22 +9,10 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "app/ui/Widgets.h"
+
 namespace zpt {
 namespace {
-
-QString fromLocal(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
-std::string toLocal(const QString& text) { return text.toLocal8Bit().toStdString(); }
-
-QComboBox* makeList(QWidget* parent, const char* name, const std::vector<std::string>& items)
-{
-    auto* list = new QComboBox(parent);
-    list->setObjectName(name);
-    list->setEditable(false);
-    for (const auto& item : items)
-        list->addItem(fromLocal(item));
-    list->setCurrentIndex(-1);
-    return list;
-}
 
 QLineEdit* makeEdit(QWidget* parent, const char* name, const char* hint = nullptr)
 {
@@ -33,16 +21,6 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, const char* hint = nullpt
     if (hint)
         edit->setToolTip(hint);
     return edit;
-}
-
-void selectValue(QComboBox* list, const std::string& value)
-{
-    list->setCurrentIndex(value.empty() ? -1 : list->findText(fromLocal(value)));
-}
-
-std::string selectedValue(const QComboBox* list)
-{
-    return list->currentIndex() < 0 ? std::string() : toLocal(list->currentText());
 }
 
 } // namespace
@@ -88,17 +66,9 @@ TfmSetupUser::TfmSetupUser(QWidget* parent) : QDialog(parent)
     rows->addRow(lblReqNum, ebRequestNumber);
     column->addLayout(rows);
 
-    auto* buttons = new QHBoxLayout;
-    bnApply = new QPushButton("Apply", this);
-    bnApply->setObjectName("bnApply");
-    bnCancel = new QPushButton("Cancel", this);
-    bnCancel->setObjectName("bnCancel");
-    bnApply->setAutoDefault(false);
-    bnCancel->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(bnApply);
-    buttons->addWidget(bnCancel);
-    column->addLayout(buttons);
+    bnApply = makeButton(this, "Apply", "bnApply");
+    bnCancel = makeButton(this, "Cancel", "bnCancel");
+    column->addLayout(buttonRow({bnApply, bnCancel}));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(ebUserName, &QLineEdit::textChanged, this, &TfmSetupUser::ebUserNameChange);

@@ -12,8 +12,27 @@
 
 namespace zpt::test {
 
-// A trainer on fake seams in a temporary program folder, with an operator whose
-// prepared messages are plain names, so a test reads which message went out.
+// Gives a created trainer an operator whose prepared messages are plain names,
+// so a test reads which message went out, and three callers to send.
+inline void givePlainOperator(Trainer& trainer)
+{
+    OperatorProfile& p = trainer.state().profile;
+    p.operatorCall = "QX0Z";
+    p.operatorSpeed = "25";
+    p.preparedCq = "<M,CQ,>";
+    p.preparedQrl = "<M,QRL?,>";
+    p.preparedExchange = "<M,@ 5NN,>";
+    p.preparedTu = "<M,TU,>";
+    p.preparedCallRequest = "<M,CL?,>";
+    p.preparedNameRequest = "<M,NAME?,>";
+    p.preparedNumberRequest = "<M,NR?,>";
+    p.preparedAgn = "<M,AGN,>";
+    trainer.state().callersToSend = {"K1ABC,BOB,12,", "W2XYZ,ANN,7,", "G3AAA,TOM,99,"};
+    trainer.state().callerMessages = {"<D,K1ABC,BOB,12,600,25,200,>", "<D,W2XYZ,ANN,7,700,28,180,>",
+                                      "<D,G3AAA,TOM,99,500,22,160,>"};
+}
+
+// A trainer on fake seams in a temporary program folder, with the plain operator.
 struct TrainerFixture : ::testing::Test {
     TempFolder folder;
     FakeWorld world;
@@ -23,20 +42,7 @@ struct TrainerFixture : ::testing::Test {
     TrainerFixture()
     {
         trainer.formCreate();
-        OperatorProfile& p = trainer.state().profile;
-        p.operatorCall = "QX0Z";
-        p.operatorSpeed = "25";
-        p.preparedCq = "<M,CQ,>";
-        p.preparedQrl = "<M,QRL?,>";
-        p.preparedExchange = "<M,@ 5NN,>";
-        p.preparedTu = "<M,TU,>";
-        p.preparedCallRequest = "<M,CL?,>";
-        p.preparedNameRequest = "<M,NAME?,>";
-        p.preparedNumberRequest = "<M,NR?,>";
-        p.preparedAgn = "<M,AGN,>";
-        trainer.state().callersToSend = {"K1ABC,BOB,12,", "W2XYZ,ANN,7,", "G3AAA,TOM,99,"};
-        trainer.state().callerMessages = {"<D,K1ABC,BOB,12,600,25,200,>", "<D,W2XYZ,ANN,7,700,28,180,>",
-                                          "<D,G3AAA,TOM,99,500,22,160,>"};
+        givePlainOperator(trainer);
     }
 
     // Starts a session of the given minutes (0: open-ended) and forgets what start sent.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Trainer.h"
+#include "app/TrainerFixture.h"
 #include "engine/TextFile.h"
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
@@ -50,16 +51,7 @@ struct KeyerGone : ::testing::Test {
     {
         connection.setDialogs(&world.dialogs);
         trainer.formCreate();
-        OperatorProfile& p = trainer.state().profile;
-        p.operatorCall = "QX0Z";
-        p.operatorSpeed = "25";
-        p.preparedCq = "<M,CQ,>";
-        p.preparedQrl = "<M,QRL?,>";
-        p.preparedExchange = "<M,@ 5NN,>";
-        p.preparedTu = "<M,TU,>";
-        p.preparedAgn = "<M,AGN,>";
-        trainer.state().callersToSend = {"K1ABC,BOB,12,", "W2XYZ,ANN,7,"};
-        trainer.state().callerMessages = {"<D,K1ABC,BOB,12,600,25,200,>", "<D,W2XYZ,ANN,7,700,28,180,>"};
+        test::givePlainOperator(trainer);
         connection.connect({pty->path(), "57600", "8", "1", "None"});
     }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/OperatorProfile.h"
 #include "engine/TextFile.h"
 #include "fakes/TempFolder.h"
@@ -41,36 +44,51 @@ TEST(ExchangeText, followsTheContest)
     }
 }
 
-TEST(OperatorInfoForm, clubTestRecomputesTheExchangeFromNameAndNumberOnly)
+TEST(OperatorInfoForm, recomputesTheExchangeOnlyFromTheFieldsItsContestSends)
 {
-    test::TempFolder folder;
-    OperatorInfoForm form;
-    form.setup(folder.file("UserRestart.rst"), Contest::VexilZpt);
-    form.activate();
-    form.info().userName = "JOHN";
-    form.nameOrNumberChanged();
-    EXPECT_EQ(form.info().exchangeMessage, "JOHN ");
-    form.info().userNumber = "77";
-    form.nameOrNumberChanged();
-    EXPECT_EQ(form.info().exchangeMessage, "JOHN 77");
-    form.info().stateProvince = "TX";
-    form.stateProvinceChanged();
-    EXPECT_EQ(form.info().exchangeMessage, "JOHN 77");
-}
-
-TEST(OperatorInfoForm, arrlRecomputesTheExchangeFromTheStateOrProvinceOnly)
-{
-    test::TempFolder folder;
-    OperatorInfoForm form;
-    form.setup(folder.file("UserRestart.rst"), Contest::ArrlDxCw);
-    form.activate();
-    form.info().exchangeMessage = "typed";
-    form.info().userName = "JOHN";
-    form.nameOrNumberChanged();
-    EXPECT_EQ(form.info().exchangeMessage, "typed");
-    form.info().stateProvince = "TX";
-    form.stateProvinceChanged();
-    EXPECT_EQ(form.info().exchangeMessage, "5NN TX");
+    enum class Field { Name, Number, StateProvince };
+    struct Edit {
+        Field field;
+        const char* value;
+        const char* exchangeAfter;
+    };
+    struct Case {
+        Contest contest;
+        std::vector<Edit> edits;
+    };
+    const Case cases[] = {
+        // The club test sends name and number; a state or province leaves its exchange alone.
+        {Contest::VexilZpt,
+         {{Field::Name, "JOHN", "JOHN "}, {Field::Number, "77", "JOHN 77"}, {Field::StateProvince, "TX", "JOHN 77"}}},
+        // The ARRL test sends the state or province; name and number leave what was typed.
+        {Contest::ArrlDxCw,
+         {{Field::Name, "JOHN", "typed"}, {Field::Number, "77", "typed"}, {Field::StateProvince, "TX", "5NN TX"}}},
+    };
+    for (const auto& c : cases) {
+        test::TempFolder folder;
+        OperatorInfoForm form;
+        form.setup(folder.file("UserRestart.rst"), c.contest);
+        form.activate();
+        form.info().exchangeMessage = "typed";
+        for (const auto& e : c.edits) {
+            SCOPED_TRACE(std::string(c.contest == Contest::VexilZpt ? "club" : "ARRL") + " after " + e.value);
+            switch (e.field) {
+            case Field::Name:
+                form.info().userName = e.value;
+                form.nameOrNumberChanged();
+                break;
+            case Field::Number:
+                form.info().userNumber = e.value;
+                form.nameOrNumberChanged();
+                break;
+            case Field::StateProvince:
+                form.info().stateProvince = e.value;
+                form.stateProvinceChanged();
+                break;
+            }
+            EXPECT_EQ(form.info().exchangeMessage, e.exchangeAfter);
+        }
+    }
 }
 
 TEST(OperatorInfoForm, applyStoresTheDerivedExchangeOverWhatWasTyped)

@@ -1,0 +1,59 @@
+#include "app/ui/Widgets.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace zpt {
+
+QString fromLocal(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
+
+std::string toLocal(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+QComboBox* makeList(QWidget* parent, const char* name, const std::vector<std::string>& items, const char* hint)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(name);
+    list->setEditable(false);
+    fillList(list, items, std::nullopt);
+    if (hint)
+        list->setToolTip(hint);
+    return list;
+}
+
+void fillList(QComboBox* list, const std::vector<std::string>& items, std::optional<std::size_t> selected)
+{
+    list->clear();
+    for (const auto& item : items)
+        list->addItem(fromLocal(item));
+    list->setCurrentIndex(selected ? static_cast<int>(*selected) : -1);
+}
+
+void selectValue(QComboBox* list, const std::string& value)
+{
+    list->setCurrentIndex(value.empty() ? -1 : list->findText(fromLocal(value)));
+}
+
+std::string selectedValue(const QComboBox* list)
+{
+    return list->currentIndex() < 0 ? std::string() : toLocal(list->currentText());
+}
+
+QPushButton* makeButton(QWidget* parent, const char* caption, const char* name)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (auto* button : buttons)
+        row->addWidget(button);
+    return row;
+}
+
+} // namespace zpt

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+class QComboBox;
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+namespace zpt {
+
+// The core keeps text in the locale's narrow encoding; the windows show it as QString.
+QString fromLocal(const std::string& text);
+std::string toLocal(const QString& text);
+
+// A drop-down list that only offers its items, none chosen until the window sets one.
+QComboBox* makeList(QWidget* parent, const char* name, const std::vector<std::string>& items = {},
+                    const char* hint = nullptr);
+// Replaces a list's items and chooses the one at `selected` (none when empty).
+void fillList(QComboBox* list, const std::vector<std::string>& items, std::optional<std::size_t> selected);
+// Chooses the item showing `value`; an empty or unknown value leaves none chosen.
+void selectValue(QComboBox* list, const std::string& value);
+// The chosen item's text, or "" when none is chosen.
+std::string selectedValue(const QComboBox* list);
+
+// A push button that never takes Enter for itself: Enter in a text field of the
+// window must not press it.
+QPushButton* makeButton(QWidget* parent, const char* caption, const char* name);
+// A dialog's closing buttons, kept to the right.
+QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons);
+
+} // namespace zpt
