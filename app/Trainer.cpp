@@ -36,7 +36,8 @@ Trainer::Trainer(const std::string& programFolder, TrainerSeams seams)
     : seams_(seams),
       paths_(programFolder),
       flow_(state_, QsoSeams{seams.view, seams.prompts, seams.keyer, seams.clock, seams.waiter, seams.random},
-            *this)
+            *this),
+      recorder_(historyDatabasePath(paths_), seams.prompts)
 {
 }
 
@@ -83,6 +84,8 @@ bool Trainer::formCloseQuery()
 
 void Trainer::formClose()
 {
+    if (recorder_.sessionRunning())
+        recorder_.sessionEnded(state_, SessionEnding::Unfinished, seams_.clock.utcNow(), elapsedSeconds_);
     storeWindowLayout();
     storeContestName();
 }
@@ -170,6 +173,8 @@ void Trainer::startSession()
     state_.sessionLog.push_back(sessionStartLine(state_.openEnded, state_.sessionMinutes, time, state_.contestName));
     state_.sessionLog.push_back(logHeaderLine(state_.contest));
     state_.counters = SessionCounters{};
+    recorder_.sessionStarted(state_, paths_, seams_.clock.utcNow());
+    seams_.view.setLiveScore(recorder_.liveScore().text(0));
 
     // A contest was applied and no pool for it has been taken into use since.
     if (state_.contestChanged) {
@@ -221,6 +226,7 @@ void Trainer::stopSession()
     setSessionTimer(false);
     enterPhase(SessionPhase::Stopped);
     closeSessionLog();
+    recorder_.sessionEnded(state_, SessionEnding::Stopped, seams_.clock.utcNow(), elapsedSeconds_);
 }
 
 void Trainer::endSession()
@@ -230,6 +236,7 @@ void Trainer::endSession()
     enterPhase(SessionPhase::Over);
     seams_.view.setEntryText("The session is over");
     closeSessionLog();
+    recorder_.sessionEnded(state_, SessionEnding::RanOut, seams_.clock.utcNow(), elapsedSeconds_);
 }
 
 void Trainer::sessionTick()
@@ -256,6 +263,7 @@ void Trainer::sessionTick()
 void Trainer::qsoJudged(const JudgedQso& qso)
 {
     seams_.view.addLoggedQso(qso.row);
+    seams_.view.setLiveScore(recorder_.qsoJudged(state_, qso, seams_.clock.utcNow(), elapsedSeconds_));
     if (state_.sessionExtended && sessionTimerOn_) {
         state_.remainingSeconds = 0;
         endSession();
@@ -432,14 +440,21 @@ void Trainer::selectLastQso()
         seams_.view.selectLoggedQso(*last);
 }
 
+void Trainer::callerSent()
+{
+    recorder_.callerSent(seams_.clock.utcNow());
+}
+
 void Trainer::reviseQso()
 {
     const auto focused = seams_.view.focusedLoggedQso();
     if (!focused)
         return;
     LoggedQsoRow row = seams_.view.loggedQso(*focused);
-    if (zpt::reviseQso(row, state_.contest, seams_.dialogs))
+    if (zpt::reviseQso(row, state_.contest, seams_.dialogs)) {
         seams_.view.replaceLoggedQso(*focused, row);
+        recorder_.qsoRevised(*focused, row);
+    }
     if (controlsFor(phase_).entryGroup)
         seams_.view.focusEntry();
 }

@@ -6,6 +6,7 @@
 #include "core/MainState.h"
 #include "core/PathCatalogue.h"
 #include "engine/QsoFlow.h"
+#include "session/PracticeRecorder.h"
 #include "session/SessionClock.h"
 
 namespace zpt {
@@ -108,10 +109,14 @@ public:
     const PathCatalogue& paths() const { return paths_; }
     const TrainerSeams& seams() const { return seams_; }
 
+    // The practice history and the live score.
+    PracticeRecorder& practice() { return recorder_; }
+
 private:
     std::int32_t secondsLeft() const override;
     void qsoJudged(const JudgedQso& qso) override;
     void selectLastQso() override;
+    void callerSent() override;
 
     void prepareSession();
     void enterPhase(SessionPhase phase);
@@ -138,6 +143,7 @@ private:
     bool sessionTimerOn_ = false;
     bool layoutRestored_ = false;
     std::int64_t elapsedSeconds_ = 0;
+    PracticeRecorder recorder_;
 };
 
 } // namespace zpt

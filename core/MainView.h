@@ -89,6 +89,9 @@ public:
 
     virtual WindowLayout windowLayout() const = 0;
     virtual void applyWindowLayout(const WindowLayout& layout) = 0;
+
+    // The status line under the three groups: the running score of the session.
+    virtual void setLiveScore(const std::string&) {}
 };
 
 } // namespace zpt

@@ -90,3 +90,12 @@ const char* PathCatalogue::relativeName(PathEntry entry)
 }
 
 } // namespace zpt
+
+namespace zpt {
+
+std::string historyDatabasePath(const PathCatalogue& paths)
+{
+    return paths[PathEntry::LogsDir] + "/" + historyFileName;
+}
+
+} // namespace zpt

@@ -57,3 +57,11 @@ private:
 };
 
 } // namespace zpt
+
+namespace zpt {
+
+// The practice history database, in the log folder beside the session logs.
+inline constexpr const char* historyFileName = "ZPT-Practice-History.sqlite";
+std::string historyDatabasePath(const PathCatalogue& paths);
+
+} // namespace zpt

@@ -115,4 +115,15 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b)
     return a.size() == b.size() && toUpperAscii(a) == toUpperAscii(b);
 }
 
+std::string trimmedText(std::string_view text)
+{
+    std::size_t b = 0;
+    std::size_t e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ')
+        --e;
+    return std::string(text.substr(b, e - b));
+}
+
 } // namespace zpt

@@ -47,6 +47,9 @@ int sendingTimeEstimate(std::string_view text, int wpm);
 std::int32_t decimalToInt(std::string_view text);
 
 std::string toUpperAscii(std::string_view text);
+
+// The text without blanks and control characters at either end.
+std::string trimmedText(std::string_view text);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 
 } // namespace zpt

@@ -59,12 +59,16 @@ std::uint32_t statisticValue(const std::string& text)
     return static_cast<std::uint32_t>(std::max(0, decimalToInt(text)));
 }
 
-void addPerfectQsoStatistics(SessionCounters& counters, const OperatorProfile& profile)
+void addCallerStatistics(SessionCounters& counters, const OperatorProfile& profile)
 {
-    const std::uint32_t speed = statisticValue(profile.callerSpeed);
-    const std::uint32_t pitch = statisticValue(profile.callerPitch);
-    const std::uint32_t volume = statisticValue(profile.callerVolume);
+    addPerfectQsoStatistics(counters, statisticValue(profile.callerSpeed), statisticValue(profile.callerPitch),
+                            statisticValue(profile.callerVolume));
+}
 
+} // namespace
+
+void addPerfectQsoStatistics(SessionCounters& counters, std::uint32_t speed, std::uint32_t pitch, std::uint32_t volume)
+{
     counters.speedMaximum = std::max(counters.speedMaximum, speed);
     counters.speedTotal += speed;
     counters.pitchMaximum = std::max(counters.pitchMaximum, pitch);
@@ -75,8 +79,6 @@ void addPerfectQsoStatistics(SessionCounters& counters, const OperatorProfile& p
     counters.volumeTotal += volume;
     ++counters.perfectQsos;
 }
-
-} // namespace
 
 EntryClass classifyEntry(const std::string& entry, Contest contest)
 {
@@ -181,7 +183,7 @@ std::optional<JudgedQso> judgeQso(const std::string& entry, MainState& state, Op
     line = boundedCopy(line, width::reviewLine);
 
     if (points == 3)
-        addPerfectQsoStatistics(counters, profile);
+        addCallerStatistics(counters, profile);
     counters.totalPoints += points;
 
     state.sessionLog.push_back(line);
@@ -192,6 +194,13 @@ std::optional<JudgedQso> judgeQso(const std::string& entry, MainState& state, Op
     JudgedQso judged;
     judged.reviewLine = line;
     judged.points = points;
+    judged.copiedCall = copiedCall;
+    judged.copiedExchange1 = copiedExchange1;
+    judged.copiedExchange2 = copiedExchange2;
+    judged.callRight = callMark == markRight;
+    judged.exchange1Right = exchange1Mark == markRight || exchange1Mark == markBonus;
+    judged.exchange2Right = exchange2Mark == markRight;
+    judged.bonus = exchange1Mark == markBonus;
     LoggedQsoRow& row = judged.row;
     const std::size_t blank = timestamp.find(' ');
     row.date = timestamp.substr(0, blank);

@@ -28,6 +28,14 @@ struct JudgedQso {
     std::string reviewLine;   // the QSO review line added to the session log
     LoggedQsoRow row;         // the row for the logged-QSO list
     int points = 0;
+    // What was copied per field (the report "599" in ARRL DX CW) and whether each was right.
+    std::string copiedCall;
+    std::string copiedExchange1;
+    std::string copiedExchange2;
+    bool callRight = false;
+    bool exchange1Right = false;
+    bool exchange2Right = false;
+    bool bonus = false;
 };
 
 // Judges the entry against the current caller at the given UTC time: marks and
@@ -35,6 +43,9 @@ struct JudgedQso {
 // the unsaved flag set, the exchange sent flag and the pre-filled name cleared.
 // Ending an extended session is left to the caller. Nothing is judged, counted
 // or logged while no caller has been sent (the current caller has no call).
+// Adds a perfect QSO's caller to the speed, pitch and volume statistics.
+void addPerfectQsoStatistics(SessionCounters& counters, std::uint32_t speed, std::uint32_t pitch, std::uint32_t volume);
+
 std::optional<JudgedQso> judgeQso(const std::string& entry, MainState& state, OperatorProfile& profile, DateTime utc);
 
 } // namespace zpt

@@ -111,6 +111,7 @@ void QsoFlow::sendNextCaller()
     const std::string& message = messages[static_cast<std::size_t>(state_.nextCallerIndex)];
     send(message);
     setCurrentCaller(state_.profile, message);
+    session_.callerSent();
 
     // A random draw takes from every caller, the last one included.
     if (state_.randomCallers)

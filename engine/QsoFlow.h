@@ -27,6 +27,8 @@ public:
     // A QSO was judged: its row is shown and an extended session ends.
     virtual void qsoJudged(const JudgedQso& qso) = 0;
     virtual void selectLastQso() = 0;
+    // A caller went to the keyer and became the current caller.
+    virtual void callerSent() {}
 };
 
 // What Enter does for an entry class and the exchange sent flag.

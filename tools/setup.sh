@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   portaudio19-dev
+  libsqlite3-dev qt6-charts-dev libqt6opengl6-dev
   socat libcap2-bin fonts-dejavu-core
   xvfb xdotool valgrind
   clang libclang-rt-14-dev

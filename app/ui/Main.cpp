@@ -14,12 +14,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/Trainer.h"
 #include "core/ui/Widgets.h"
+#include "session/ui/Statistics.h"
 
 namespace zpt {
 
@@ -106,6 +108,10 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent)
         group->setFont(bold);
     }
     buildMenu();
+    lblLiveScore = new QLabel(this);
+    lblLiveScore->setObjectName("lblLiveScore");
+    statusBar()->addWidget(lblLiveScore, 1);
+    statusBar()->setSizeGripEnabled(false);
 
     tmSession = new QTimer(this);
     tmSession->setObjectName("tmSession");
@@ -277,6 +283,8 @@ void TfmMain::buildMenu()
     item(scores, "ViewaPreviousLog1", "View a Previous Log", [this] { trainer_->viewPreviousLog(); });
     scores->addSeparator();
     item(scores, "PreviousinCompetition1", "Previous in Competition", nothing);
+    scores->addSeparator();
+    item(scores, "Statistics1", "Statistics", [this] { Statistics1Click(); });
 
     QMenu* help = bar->addMenu("Help");
     auto helpItem = [&](const char* name, const char* caption, HelpCommand command) {
@@ -647,6 +655,24 @@ void TfmMain::applyWindowLayout(const WindowLayout& layout)
     for (int c = 0; c < columnCount; ++c)
         if (const auto w = layout.columns[static_cast<std::size_t>(c)])
             lvLog->setColumnWidth(c, *w);
+}
+
+void TfmMain::setLiveScore(const std::string& text)
+{
+    lblLiveScore->setText(fromLocal(text));
+}
+
+void TfmMain::Statistics1Click()
+{
+    const TrainerSeams& seams = trainer_->seams();
+    History* history = trainer_->practice().history();
+    if (!history) {
+        seams.prompts.message("ERROR: The practice history " + historyDatabasePath(trainer_->paths()) +
+                              " cannot be opened, so there are no statistics to show.");
+        return;
+    }
+    TfmStatistics window(*history, trainer_->paths(), seams.dialogs, seams.prompts, this);
+    window.exec();
 }
 
 } // namespace zpt

@@ -61,6 +61,7 @@ public:
     void setCaptions(const ContestCaptions& captions) override;
     WindowLayout windowLayout() const override;
     void applyWindowLayout(const WindowLayout& layout) override;
+    void setLiveScore(const std::string& text) override;
 
     // The controls, by their names, for the window tests.
     QLineEdit* ebEntry = nullptr;
@@ -84,6 +85,8 @@ public:
     QTimer* tmSession = nullptr;
     QTimer* tmBonus = nullptr;
     QMenu* mnTools = nullptr;
+    // The status line under the groups: the running score of the session.
+    QLabel* lblLiveScore = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -117,6 +120,7 @@ private:
     void bnStopClick();
     void tmSessionTimer();
     void tmBonusTimer();
+    void Statistics1Click();
 
     Trainer* trainer_ = nullptr;
     QGroupBox* gbControl = nullptr;

@@ -274,6 +274,9 @@ public:
     ContestCaptions captions;
     WindowLayout layout;
     int layoutsApplied = 0;
+
+    void setLiveScore(const std::string& text) override { liveScore = text; }
+    std::string liveScore;
 };
 
 // Every seam faked, wired together: waits move the clock, commands carry the time.
