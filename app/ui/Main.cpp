@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "app/Trainer.h"
+#include "core/Prompts.h"
 #include "core/ui/Widgets.h"
 #include "session/ui/Statistics.h"
 

@@ -39,7 +39,7 @@ qint64 msecsSinceEpoch(DateTime value)
 
 QDate dateOf(DateTime value)
 {
-    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch(value), QTimeZone::UTC).date();
+    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch(value), Qt::UTC).date();
 }
 
 DateTime dayStart(const QDate& date)
@@ -47,7 +47,8 @@ DateTime dayStart(const QDate& date)
     return encodeDateTime({date.year(), date.month(), date.day(), 0, 0, 0, 0});
 }
 
-QChart* addChart(QGridLayout* grid, int row, int column, const char* name, const QString& title, QWidget* parent)
+QChart* addChart(QGridLayout* grid, int row, int column, const char* name, const QString& title, QWidget* parent,
+                 int columnSpan = 1)
 {
     auto* chart = new QChart;
     chart->setObjectName(name);
@@ -58,7 +59,7 @@ QChart* addChart(QGridLayout* grid, int row, int column, const char* name, const
     view->setObjectName(QString(name) + "View");
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumSize(320, 220);
-    grid->addWidget(view, row, column);
+    grid->addWidget(view, row, column, 1, columnSpan);
     return chart;
 }
 
@@ -123,8 +124,7 @@ TfmStatistics::TfmStatistics(History& history, const PathCatalogue& paths, Dialo
     chSpeed = addChart(grid, 0, 1, "chSpeed", "Perfect QSOs by caller speed", this);
     chLevel = addChart(grid, 0, 2, "chLevel", "Perfect QSOs by caller level", this);
     chFields = addChart(grid, 1, 0, "chFields", "Errors by field", this);
-    chCharacters = addChart(grid, 1, 1, "chCharacters", "Characters most often miscopied", this);
-    grid->addWidget(chCharacters->parentWidget() ? chCharacters->parentWidget() : nullptr, 1, 1, 1, 2);
+    chCharacters = addChart(grid, 1, 1, "chCharacters", "Characters most often miscopied", this, 2);
 
     auto* column = new QVBoxLayout(this);
     column->addLayout(controls);
@@ -220,8 +220,8 @@ void TfmStatistics::drawProgress()
     time->setFormat("yyyy-MM-dd");
     time->setTitleText("Session (UTC)");
     if (!shown_.sessions.empty()) {
-        const auto first = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch(shown_.sessions.front().started), QTimeZone::UTC);
-        const auto last = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch(shown_.sessions.back().started), QTimeZone::UTC);
+        const auto first = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch(shown_.sessions.front().started), Qt::UTC);
+        const auto last = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch(shown_.sessions.back().started), Qt::UTC);
         time->setRange(first.addSecs(-1800), last.addSecs(1800));
     }
     chProgress->addAxis(time, Qt::AlignBottom);

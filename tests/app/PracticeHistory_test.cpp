@@ -19,10 +19,11 @@ struct PracticeHistoryTest : test::TrainerFixture {
         return *h;
     }
 
-    // F1 sends the next caller; the entry is typed and F3 logs it.
+    // The first QSO of a session begins with F1; F3 logs a QSO and sends the next caller.
     void work(const std::string& entry, int callRequests = 0, int agains = 0)
     {
-        trainer.flow().keyF1();
+        if (world.view.rows.empty())
+            trainer.flow().keyF1();
         for (int i = 0; i < callRequests; ++i)
             trainer.flow().keyF5();
         for (int i = 0; i < agains; ++i)
@@ -52,7 +53,7 @@ TEST_F(PracticeHistoryTest, eachJudgedQsoIsRecordedWithWhatWasSentTypedAndAsked)
     EXPECT_EQ(first.typed, (QsoFields{"K1ABC", "BOB", "12"}));
     EXPECT_EQ(first.pitch, 600);
     EXPECT_EQ(first.speed, 25);
-    EXPECT_EQ(first.level, 200);
+    EXPECT_EQ(first.level, 78);  // the keyer level 200 as a percent
     EXPECT_TRUE(first.perfect());
     EXPECT_EQ(first.points, 3);
     EXPECT_EQ(first.requests, (FillRequests{1, 0, 0, 2}));
