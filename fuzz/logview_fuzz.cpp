@@ -1,5 +1,6 @@
 // The log viewer: any text file chosen under Scores > View a Previous Log,
-// shown whole or filtered to its errors.
+// shown whole or filtered to its errors; and the same file read back into the
+// practice history as a saved session log.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/MainState.h"
 #include "core/PathCatalogue.h"
 #include "fakes/FakeSeams.h"
+#include "session/LogImport.h"
 #include "session/LogViewer.h"
 
 using namespace zpt;
@@ -33,5 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(errors.size() <= lines.size());
     for (const auto& line : errors)
         require(line.find(errorMarker) != std::string::npos);
+
+    if (const auto log = parseSessionLog(lines)) {
+        require(log->qsos.size() + 2 <= lines.size());
+        for (const auto& q : log->qsos)
+            require(q.points >= 0 && q.points <= 9);
+    }
     return 0;
 }
