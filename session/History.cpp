@@ -253,6 +253,9 @@ void History::createOrMigrate()
     db_.execute("PRAGMA journal_mode=WAL");
     db_.execute("PRAGMA synchronous=NORMAL");
     db_.execute("PRAGMA foreign_keys=ON");
+    // The journal is folded into the file when a session ends (checkpoint()),
+    // never in the middle of recording a QSO, where it would cost a flush.
+    db_.execute("PRAGMA wal_autocheckpoint=0");
 
     auto version = db_.prepare("PRAGMA user_version");
     version.step();
@@ -262,8 +265,10 @@ void History::createOrMigrate()
         throw sql::Error("The practice history " + db_.path() + " was written by a newer version of the program (schema " +
                              std::to_string(found) + ")",
                          0);
-    if (found == schemaVersion)
+    if (found == schemaVersion) {
+        checkpoint();
         return;
+    }
 
     sql::Transaction transaction(db_);
     if (found < 1)
@@ -413,6 +418,11 @@ std::vector<QsoRecord> History::qsos(const HistoryFilter& filter)
     while (s.step())
         out.push_back(readQso(s));
     return out;
+}
+
+void History::checkpoint()
+{
+    db_.execute("PRAGMA wal_checkpoint(PASSIVE)");
 }
 
 std::int64_t History::qsoCount()

@@ -123,6 +123,8 @@ public:
 
     std::vector<SessionRecord> sessions(const HistoryFilter& filter);
     std::vector<QsoRecord> qsos(const HistoryFilter& filter);
+    // Folds the journal into the file; done at opening and at each session's end.
+    void checkpoint();
     std::int64_t qsoCount();
     std::vector<std::string> contests();
 

@@ -135,7 +135,10 @@ void PracticeRecorder::sessionEnded(const MainState& state, SessionEnding ending
     session_.ending = ending;
     session_.secondsRun = secondsRun;
     session_.totals = state.counters;
-    write([this](History& h) { h.endSession(session_); });
+    write([this](History& h) {
+        h.endSession(session_);
+        h.checkpoint();
+    });
 }
 
 } // namespace zpt

@@ -39,18 +39,6 @@ Where whereFor(const HistoryFilter& filter)
 }
 
 constexpr const char* fromQsos = " FROM qsos q JOIN sessions s ON s.id = q.session_id";
-constexpr const char* perfectSum = "SUM(q.call_right AND q.exchange1_right AND q.exchange2_right)";
-
-std::vector<AccuracyBucket> buckets(History& history, const Where& where, const std::string& valueExpression)
-{
-    auto s = history.database().prepare("SELECT " + valueExpression + " AS v, COUNT(*), " + perfectSum + fromQsos +
-                                        where.sql + " GROUP BY v ORDER BY v");
-    where.bind(s);
-    std::vector<AccuracyBucket> out;
-    while (s.step())
-        out.push_back({static_cast<std::int32_t>(s.integer(0)), s.integer(1), s.integer(2)});
-    return out;
-}
 
 // A field quoted when it holds a separator or quote. A text a spreadsheet would
 // take for a formula (typed entries are free text) is kept as text by a leading "'".
@@ -95,39 +83,67 @@ PracticeStatistics practiceStatistics(History& history, const HistoryFilter& fil
     const Where where = whereFor(filter);
     sql::Database& db = history.database();
 
-    {
-        auto s = db.prepare(std::string("SELECT s.id, s.started, s.seconds_run, COUNT(*), ") + perfectSum +
-                            ", SUM(q.points)" + fromQsos + where.sql + " GROUP BY s.id ORDER BY s.started, s.id");
-        where.bind(s);
-        while (s.step()) {
-            SessionProgress p;
-            p.sessionId = s.integer(0);
-            p.started = s.real(1);
-            p.qsos = s.integer(3);
-            p.perfectPercent = 100.0 * static_cast<double>(s.integer(4)) / static_cast<double>(p.qsos);
-            const double hours = static_cast<double>(std::max<std::int64_t>(s.integer(2), 60)) / 3600.0;
-            p.pointsPerHour = static_cast<double>(s.integer(5)) / hours;
-            stats.sessions.push_back(p);
+    // One pass over the QSOs; the calls are read only where the call was wrong.
+    auto s = db.prepare(std::string("SELECT q.session_id, q.speed, q.level, q.call_right, q.exchange1_right, "
+                                    "q.exchange2_right, q.points, "
+                                    "CASE WHEN q.call_right THEN NULL ELSE q.typed_call END, "
+                                    "CASE WHEN q.call_right THEN NULL ELSE q.sent_call END") +
+                        (filter.contest.empty() ? " FROM qsos q" : fromQsos) + where.sql);
+    where.bind(s);
+    struct SessionSums {
+        std::int64_t qsos = 0;
+        std::int64_t perfect = 0;
+        std::int64_t points = 0;
+    };
+    std::map<std::int64_t, SessionSums> perSession;
+    std::map<std::int32_t, AccuracyBucket> bySpeed;
+    std::map<std::int32_t, AccuracyBucket> byLevel;
+    std::vector<std::pair<std::string, std::string>> wrong;
+    FieldErrors& errors = stats.fieldErrors;
+    while (s.step()) {
+        const bool call = s.integer(3) != 0;
+        const bool exchange1 = s.integer(4) != 0;
+        const bool exchange2 = s.integer(5) != 0;
+        const bool perfect = call && exchange1 && exchange2;
+        SessionSums& sums = perSession[s.integer(0)];
+        ++sums.qsos;
+        sums.perfect += perfect;
+        sums.points += s.integer(6);
+        const auto speed = static_cast<std::int32_t>(s.integer(1));
+        const auto level = static_cast<std::int32_t>(s.integer(2)) / levelStep * levelStep;
+        for (auto [bucket, value] : {std::pair{&bySpeed, speed}, std::pair{&byLevel, level}}) {
+            AccuracyBucket& b = (*bucket)[value];
+            b.value = value;
+            ++b.qsos;
+            b.perfect += perfect;
         }
+        ++errors.qsos;
+        errors.call += !call;
+        errors.exchange1 += !exchange1;
+        errors.exchange2 += !exchange2;
+        if (!call)
+            wrong.emplace_back(s.text(7), s.text(8));
     }
-    stats.bySpeed = buckets(history, where, "q.speed");
-    stats.byLevel = buckets(history, where, "(q.level / " + std::to_string(levelStep) + ") * " + std::to_string(levelStep));
-    {
-        auto s = db.prepare(std::string("SELECT COUNT(*), SUM(1 - q.call_right), SUM(1 - q.exchange1_right), "
-                                        "SUM(1 - q.exchange2_right)") +
-                            fromQsos + where.sql);
-        where.bind(s);
-        if (s.step())
-            stats.fieldErrors = {s.integer(0), s.integer(1), s.integer(2), s.integer(3)};
-    }
-    {
-        auto s = db.prepare(std::string("SELECT q.typed_call, q.sent_call") + fromQsos + where.sql +
-                            (where.sql.empty() ? " WHERE" : " AND") + " q.call_right = 0");
-        where.bind(s);
-        std::vector<std::pair<std::string, std::string>> wrong;
-        while (s.step())
-            wrong.emplace_back(s.text(0), s.text(1));
-        stats.miscopies = countMiscopies(wrong, topMiscopies);
+    for (const auto& [value, bucket] : bySpeed)
+        stats.bySpeed.push_back(bucket);
+    for (const auto& [value, bucket] : byLevel)
+        stats.byLevel.push_back(bucket);
+    stats.miscopies = countMiscopies(wrong, topMiscopies);
+
+    auto sessions = db.prepare("SELECT id, started, seconds_run FROM sessions ORDER BY started, id");
+    while (sessions.step()) {
+        const auto found = perSession.find(sessions.integer(0));
+        if (found == perSession.end())
+            continue;
+        const SessionSums& sums = found->second;
+        SessionProgress p;
+        p.sessionId = found->first;
+        p.started = sessions.real(1);
+        p.qsos = sums.qsos;
+        p.perfectPercent = 100.0 * static_cast<double>(sums.perfect) / static_cast<double>(sums.qsos);
+        const double hours = static_cast<double>(std::max<std::int64_t>(sessions.integer(2), 60)) / 3600.0;
+        p.pointsPerHour = static_cast<double>(sums.points) / hours;
+        stats.sessions.push_back(p);
     }
     return stats;
 }
