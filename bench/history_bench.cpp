@@ -1,6 +1,7 @@
 // Recording QSOs into a practice history that already holds 100,000, one commit
 // each as in a session; and the size of the file per 10,000 QSOs.
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +21,15 @@ long long fileSize(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+}
+
+// CPU time of this thread: what the recording costs, without the waits for the
+// processor on a loaded machine.
+double threadCpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 double percentile(std::vector<double> values, double p)
@@ -56,13 +66,18 @@ int main(int argc, char** argv)
     std::mt19937 random(99);
     const int recorded = 3000;
     std::vector<double> ms;
+    std::vector<double> cpuMs;
     ms.reserve(recorded);
     for (int i = 0; i < recorded; ++i) {
         const QsoRecord q = bench::plausibleQso(random, id, i, s.started + i / 86400.0);
         const auto begin = std::chrono::steady_clock::now();
+        const double cpuBegin = threadCpuMs();
         history.addQso(q);
+        cpuMs.push_back(threadCpuMs() - cpuBegin);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
     }
+    std::printf("  CPU time of the recording thread: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                percentile(cpuMs, 0.5), percentile(cpuMs, 0.99), *std::max_element(cpuMs.begin(), cpuMs.end()));
     std::printf("recording one QSO (own commit), %d QSOs onto %d: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
                 recorded, filled, percentile(ms, 0.5), percentile(ms, 0.99), *std::max_element(ms.begin(), ms.end()));
 

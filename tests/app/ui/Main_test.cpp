@@ -94,7 +94,7 @@ TEST_F(MainWindow, menuHoldsEveryCommandInOrderWithItsSeparatorsAndAHiddenTools)
     EXPECT_EQ(seen, (Strings{"[File]", "Change Contest", "-", "Build New Set of Callers", "-",
                              "Save Current Session Log", "-", "Exit", "[Ports]", "Connect", "Disconnect", "[Setup]",
                              "Operator Info", "Configure Session", "-", "Test Arduino", "[Scores]",
-                             "View Your Current Log", "View a Previous Log", "-", "Previous in Competition", "[Help]",
+                             "View Your Current Log", "View a Previous Log", "-", "Previous in Competition", "-", "Statistics", "[Help]",
                              "Construction Notes", "User Notes", "-", "Digital Potentiometer Data",
                              "Operational Amplifier Data", "-", "Check for Updates", "-", "About Vexil", "About ZPT",
                              "-", "About ARRL-DX-CW", "-", "About ZPT Simulator", "[Tools hidden]",

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QBarSet>
+#include <QAbstractBarSeries>
 #include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineSeries>
@@ -83,27 +85,37 @@ struct StatisticsWindow : ::testing::Test {
         }
     }
 
-    template <typename T>
-    static T* find(const QObject& window, const char* name)
+    // Every series of every chart in the window.
+    static QList<QAbstractSeries*> allSeries(const TfmStatistics& window)
     {
-        T* found = window.findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-
-    static QList<QPointF> points(const TfmStatistics& window, const char* series)
-    {
-        auto* s = find<QLineSeries>(window, series);
-        return s ? s->points() : QList<QPointF>{};
-    }
-
-    static QList<qreal> bars(const TfmStatistics& window, const char* set)
-    {
-        QList<qreal> out;
-        if (auto* b = find<QBarSet>(window, set))
-            for (int i = 0; i < b->count(); ++i)
-                out << b->at(i);
+        QList<QAbstractSeries*> out;
+        for (const QChartView* view : window.findChildren<QChartView*>())
+            out += view->chart()->series();
         return out;
+    }
+
+    static QList<QPointF> points(const TfmStatistics& window, const char* name)
+    {
+        for (QAbstractSeries* s : allSeries(window))
+            if (s->objectName() == name)
+                return static_cast<QLineSeries*>(s)->points();
+        ADD_FAILURE() << "no series " << name;
+        return {};
+    }
+
+    static QList<qreal> bars(const TfmStatistics& window, const char* name)
+    {
+        for (QAbstractSeries* s : allSeries(window))
+            if (auto* barSeries = qobject_cast<QAbstractBarSeries*>(s))
+                for (const QBarSet* set : barSeries->barSets())
+                    if (set->objectName() == name) {
+                        QList<qreal> out;
+                        for (int i = 0; i < set->count(); ++i)
+                            out << set->at(i);
+                        return out;
+                    }
+        ADD_FAILURE() << "no bar set " << name;
+        return {};
     }
 };
 
