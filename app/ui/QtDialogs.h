@@ -34,8 +34,9 @@ struct DialogSeams {
     PortConnection* connection = nullptr;   // behind the port dialog
 };
 
-// The real modal windows, created once here in the program's fixed order and
-// kept for the whole run. A window not built yet makes its command do nothing.
+// The real modal windows, each created when it is first shown and kept for the
+// rest of the run: a start builds only the main window. Without a port
+// connection the port window is never built and Connect does nothing.
 class QtDialogs final : public Dialogs {
 public:
     QtDialogs(QWidget* parent, DialogSeams seams);
@@ -57,14 +58,19 @@ public:
     std::optional<std::string> chooseOpenFile(const std::string& folder) override;
     bool openDocument(const std::string& pathOrUrl) override;
 
-    TfmConfigSession& configSession() { return *fmConfigSession_; }
-    TfmAbout& about() { return *fmAbout_; }
+    TfmConfigSession& configSession();
+    TfmAbout& about();
 
 private:
+    TfmSetupUser& setupUser();
+    TfmImportMembers& importMembers();
+    TfmViewLog& viewLog();
+    TfmArduinoTests& arduinoTests();
+    TfmReviseQso& reviseQso();
+    TfmSelectContest& selectContest();
+
     QWidget* parent_;
     DialogSeams seams_;
-    // In the order of creation: the port window, operator information, pool import,
-    // log viewer, session configuration, keyer tests, about box, QSO revision, contest.
     std::unique_ptr<TfmConnect> fmConnect_;
     std::unique_ptr<TfmSetupUser> fmSetupUser_;
     std::unique_ptr<TfmImportMembers> fmImportMembers_;
