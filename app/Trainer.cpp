@@ -17,6 +17,7 @@
 #include "session/LogViewer.h"
 #include "session/QsoRevision.h"
 #include "session/SessionLog.h"
+#include "settings/BandConditionsFile.h"
 #include "settings/ContestSelection.h"
 #include "settings/SessionConfig.h"
 #include "settings/StartupQuestions.h"
@@ -133,6 +134,8 @@ void Trainer::setSessionTimer(bool on)
 {
     sessionTimerOn_ = on;
     seams_.view.setSessionTimer(on);
+    if (softKeyer_.sessionRunning)
+        softKeyer_.sessionRunning(on);
 }
 
 std::int32_t Trainer::secondsLeft() const
@@ -324,6 +327,13 @@ void Trainer::takeOverSessionConfig(const SessionConfig& config)
 void Trainer::testArduino()
 {
     seams_.dialogs.showArduinoTests();
+}
+
+void Trainer::bandConditions()
+{
+    const std::string path = paths_.programFolder() + "/" + bandConditionsFileName;
+    if (seams_.dialogs.showBandConditions(path) && softKeyer_.bandConditionsChanged)
+        softKeyer_.bandConditionsChanged();
 }
 
 void Trainer::openHelp(HelpCommand command)

@@ -13,6 +13,9 @@ namespace zpt::softkeyer {
 namespace {
 
 constexpr double filterStopbandDb = 60.0;
+// A band wider than twice the side tone cannot be centred on it: it then starts
+// here, as a receiver's wide filter passes from the low audio frequencies up.
+constexpr double lowestPassedHz = 200.0;
 constexpr float agcBandwidth = 0.003f;    // about 7 ms to follow a crash
 constexpr double agcKnee = 0.8;           // of the top amplitude, as RMS
 constexpr float limitFrom = 0.8f;         // the soft limit's knee and ceiling, of full scale
@@ -95,17 +98,22 @@ void BandStage::design()
     liquid_firdes_kaiser(n, static_cast<float>(bandwidth / 2.0 / rate_), static_cast<float>(filterStopbandDb), 0.0f,
                          prototype.data());
     taps_.assign(n, 0.0f);
-    const double omega = 2.0 * std::numbers::pi * centre_ / rate_;
+    const double omega = 2.0 * std::numbers::pi * centreHz() / rate_;
     const double middle = (n - 1) / 2.0;
     for (unsigned k = 0; k < n; ++k)
         taps_[k] = static_cast<float>(2.0 * prototype[k] * std::cos(omega * (k - middle)));
     // A caller on the centre passes at its own level.
-    const double gain = std::pow(10.0, filterGainDb(centre_) / 20.0);
+    const double gain = std::pow(10.0, filterGainDb(centreHz()) / 20.0);
     for (float& t : taps_)
         t = static_cast<float>(t / gain);
     if (liquid_->filter)
         firfilt_rrrf_destroy(liquid_->filter);
     liquid_->filter = firfilt_rrrf_create(taps_.data(), static_cast<unsigned>(taps_.size()));
+}
+
+double BandStage::centreHz() const
+{
+    return std::max<double>(centre_, conditions_.bandwidthHz / 2.0 + lowestPassedHz);
 }
 
 double BandStage::filterGainDb(double hz) const
@@ -200,8 +208,9 @@ void BandStage::addStatic(std::int64_t from, float* air, std::size_t count)
         const std::int64_t t = from + static_cast<std::int64_t>(i);
         if (t >= nextCrash_) {
             // A burst of crashes, up to a second long.
-            crashEnd_ = t + static_cast<std::int64_t>(random_.uniform(0.2, 1.0) * rate_);
-            nextCrash_ = after(crashEnd_, crashesPerSecond);
+            // Bursts come at their rate whatever their lengths: one may start inside another.
+            crashEnd_ = std::max(crashEnd_, t + static_cast<std::int64_t>(random_.uniform(0.2, 1.0) * rate_));
+            nextCrash_ = after(t, crashesPerSecond);
             nextClick_ = t;
             ++counts_.staticBursts;
         }
@@ -241,7 +250,9 @@ void BandStage::addInterference(std::int64_t from, float* air, std::size_t count
         interferer_.emplace(Interferer{start, std::move(transmission),
                                        Fading(random_.uniform(0.1, 0.6), 1.0, random_.next(), rate_)});
         ++counts_.interferers;
-        nextInterferer_ = start + interferer_->transmission->length() +
+        // Counted from when it was due, so a station that had to wait for the
+        // one before it does not slow the rate.
+        nextInterferer_ = std::max(nextInterferer_, from) +
                           static_cast<std::int64_t>(random_.exponentialSeconds(perSecond) * rate_);
     }
     if (interferer_) {

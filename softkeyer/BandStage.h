@@ -58,6 +58,9 @@ public:
     void render(std::int64_t from, const std::vector<BandVoice>& voices, float* out, std::size_t count);
 
     BandCounts counts() const { return counts_; }
+    // The filter's centre: the side tone's pitch, or higher where the band is
+    // too wide to have the pitch in its middle.
+    double centreHz() const;
     // Taps of the receiver filter; its delay is half of them.
     std::size_t filterLength() const { return taps_.size(); }
     // The filter's gain at a frequency, in dB (for tests and figures).

@@ -12,9 +12,11 @@
 #include "pool/ui/ImportMembers.h"
 #include "session/ui/ReviseQso.h"
 #include "session/ui/ViewLog.h"
+#include "settings/BandConditionsFile.h"
 #include "settings/ui/ConfigSession.h"
 #include "settings/ui/SelContest.h"
 #include "settings/ui/SetupUser.h"
+#include "softkeyer/ui/BandConditions.h"
 
 namespace zpt {
 
@@ -32,6 +34,7 @@ QtDialogs::QtDialogs(QWidget* parent, DialogSeams seams) : parent_(parent), seam
     fmAbout_ = std::make_unique<TfmAbout>(parent_);
     fmReviseQso_ = std::make_unique<TfmReviseQso>(parent_);
     fmSelectContest_ = std::make_unique<TfmSelectContest>(parent_);
+    fmBandConditions_ = std::make_unique<TfmBandConditions>(parent_);
 }
 
 // The windows go before their parent, each leaving it as it is deleted.
@@ -63,6 +66,15 @@ void QtDialogs::showArduinoTests()
                                      PathCatalogue::relativeName(PathEntry::ArduinoTestRestart));
     fmArduinoTests_->exec();
 }
+bool QtDialogs::showBandConditions(const std::string& bandConditionsPath)
+{
+    const auto chosen = fmBandConditions_->showFor(readBandConditions(bandConditionsPath));
+    if (!chosen)
+        return false;
+    writeBandConditions(bandConditionsPath, *chosen);
+    return true;
+}
+
 void QtDialogs::showAbout()
 {
     fmAbout_->exec();

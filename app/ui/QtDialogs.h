@@ -23,6 +23,7 @@ class TfmConnect;
 class TfmViewLog;
 class TfmReviseQso;
 class TfmSelectContest;
+class TfmBandConditions;
 
 // What the dialog windows reach outside themselves.
 struct DialogSeams {
@@ -49,6 +50,7 @@ public:
     std::optional<SessionConfig> showConfigSession(const SessionConfigRequest& request) override;
     std::optional<std::string> showSelectContest(const std::string& currentName) override;
     void showArduinoTests() override;
+    bool showBandConditions(const std::string& bandConditionsPath) override;
     void showAbout() override;
     void showViewLog(const std::string& caption, const std::vector<std::string>& lines) override;
     std::optional<std::string> showReviseQso(const std::string& original) override;
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<TfmAbout> fmAbout_;
     std::unique_ptr<TfmReviseQso> fmReviseQso_;
     std::unique_ptr<TfmSelectContest> fmSelectContest_;
+    std::unique_ptr<TfmBandConditions> fmBandConditions_;
 };
 
 } // namespace zpt
