@@ -4,20 +4,20 @@
 #include <cctype>
 #include <climits>
 
-#include "app/Dialogs.h"
+#include "core/Dialogs.h"
 #include "app/DisplayMemory.h"
-#include "app/MainView.h"
-#include "app/Prompts.h"
+#include "core/MainView.h"
+#include "core/Prompts.h"
 #include "engine/CallersToSend.h"
-#include "engine/Clock.h"
-#include "engine/TextFile.h"
-#include "engine/Utility.h"
-#include "keyer/KeyerLink.h"
+#include "core/Clock.h"
+#include "core/TextFile.h"
+#include "core/Utility.h"
+#include "core/KeyerLink.h"
 #include "keyer/PortSettings.h"
 #include "session/LogViewer.h"
 #include "session/QsoRevision.h"
 #include "session/SessionLog.h"
-#include "settings/BandConditionsFile.h"
+#include "softkeyer/BandConditionsFile.h"
 #include "settings/ContestSelection.h"
 #include "settings/SessionConfig.h"
 #include "settings/StartupQuestions.h"
@@ -331,7 +331,7 @@ void Trainer::testArduino()
 
 void Trainer::bandConditions()
 {
-    const std::string path = paths_.programFolder() + "/" + bandConditionsFileName;
+    const std::string path = paths_.programFolder() + "/" + softkeyer::bandConditionsFileName;
     if (seams_.dialogs.showBandConditions(path) && softKeyer_.bandConditionsChanged)
         softKeyer_.bandConditionsChanged();
 }

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "app/MainState.h"
-#include "app/PathCatalogue.h"
+#include "core/MainState.h"
+#include "core/PathCatalogue.h"
 #include "engine/QsoFlow.h"
 #include "session/SessionClock.h"
 

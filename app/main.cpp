@@ -1,18 +1,18 @@
 #include <exception>
 #include <random>
 
-#include "app/PathCatalogue.h"
+#include "core/PathCatalogue.h"
 #include "app/Trainer.h"
 #include "app/ui/Application.h"
 #include "app/ui/Main.h"
 #include "app/ui/QtDialogs.h"
 #include "app/ui/QtPrompts.h"
-#include "engine/Clock.h"
-#include "engine/Random.h"
-#include "engine/Waiter.h"
+#include "core/Clock.h"
+#include "core/Random.h"
+#include "core/Waiter.h"
 #include "keyer/PortConnection.h"
 #include "keyer/ui/Connect.h"
-#include "settings/BandConditionsFile.h"
+#include "softkeyer/BandConditionsFile.h"
 #include "softkeyer/AudioOutput.h"
 #include "softkeyer/KeyerState.h"
 #include "softkeyer/SoftKeyer.h"
@@ -30,8 +30,8 @@ int main(int argc, char** argv)
         zpt::softkeyer::KeyerState softKeyerState(folder + "/" + zpt::softkeyer::KeyerState::fileName);
         zpt::MersenneRandom softKeyerRandom;
         zpt::softkeyer::SoftKeyer softKeyer(softKeyerState, softKeyerRandom, std::random_device{}());
-        const std::string bandPath = folder + "/" + zpt::bandConditionsFileName;
-        auto readBand = [&softKeyer, &bandPath] { softKeyer.setBandConditions(zpt::readBandConditions(bandPath)); };
+        const std::string bandPath = folder + "/" + zpt::softkeyer::bandConditionsFileName;
+        auto readBand = [&softKeyer, &bandPath] { softKeyer.setBandConditions(zpt::softkeyer::readBandConditions(bandPath)); };
         zpt::softkeyer::SoundOutputs soundCard([&prompts](const std::string& text) { prompts.message(text); });
         // The band is read again each time the keyer starts sounding.
         zpt::softkeyer::SoftKeyerPort softKeyerPort(softKeyer, [&soundCard, &readBand] {

@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/SessionCommands.h"
-#include "engine/Random.h"
+#include "core/Random.h"
 #include "softkeyer/SoftKeyer.h"
 #include "tests/softkeyer/BandListener.h"
 #include "tests/softkeyer/ToneDecoder.h"
@@ -81,7 +81,8 @@ void filterFigures()
 void timingAndPitchFigures()
 {
     std::printf("Callers' timing and pitch under every preset (\"PARIS\" x 5, 20 wpm, filter + AGC of the preset;\n"
-                "timing without fading, pitch with the preset's fading and flutter; noise, static and\n"
+                "element lengths and span against the clean keyer's render measured the same way, without\n"
+                "fading; pitch by zero crossings with the preset's fading and flutter; noise, static and\n"
                 "interference left out of the measurement)\n");
     for (BandPreset preset : presets) {
         for (int pitch : {600, 700}) {
@@ -92,41 +93,52 @@ void timingAndPitchFigures()
             BandConditions steady = band;
             steady.fading = false;
             steady.flutterShare = 0;
+            // The receiver stays at its 600 Hz centre (no side tone is sent).
             const std::string commands =
-                "<M,E,600,20,10,><D,K1ABC,A,1," + std::to_string(pitch) + ",20,200,><C,><D,PARIS PARIS PARIS PARIS PARIS,A,1," +
-                std::to_string(pitch) + ",20,200,><C,>";
-            const auto x = renderBand(commands, steady);
-            const auto a = measure::measuredEnvelope(x, pitch, sampleRate);
-            auto found = measure::elements(a, measure::peak(a) / 2);
-            // The last 5 x 14 elements are the PARIS transmission.
+                "<D,PARIS PARIS PARIS PARIS PARIS,A,1," + std::to_string(pitch) + ",20,200,><C,>";
+            // Both renders mixed down and averaged over 10 ms, whole periods of
+            // both pitches; the clean keyer's timing is exact (softkeyer_bench), so
+            // what differs is what the band did.
+            auto elementsOf = [pitch](const std::vector<float>& x) {
+                const auto a = listen::detector(x, pitch, sampleRate, sampleRate / 100);
+                return measure::elements(a, measure::peak(a) / 2);
+            };
+            const auto found = elementsOf(renderBand(commands, steady));
+            const auto clean = elementsOf(renderBand(commands, presetConditions(BandPreset::Off)));
             const std::size_t marks = 5 * measure::parisMarks().size();
-            if (found.size() < marks) {
-                std::printf("  %-6s %d Hz: only %zu elements found\n", std::string(presetName(preset)).c_str(), pitch,
+            if (found.size() != marks || clean.size() != marks) {
+                std::printf("  %-6s %d Hz: %zu elements found\n", std::string(presetName(preset)).c_str(), pitch,
                             found.size());
                 continue;
             }
-            found.erase(found.begin(), found.end() - static_cast<long>(marks));
             const double dit = 1.2 / 20 * sampleRate;
             double worst = 0;
-            for (std::size_t i = 0; i < found.size(); ++i) {
-                const std::size_t k = i % measure::parisMarks().size();
-                worst = std::max(worst, std::abs(found[i].length() / (measure::parisMarks()[k] * dit) - 1.0));
-            }
-            const double span = found.back().up - found.front().down;
-            const double spanError = span / ((4 * 50 + 43) * dit) - 1.0;
+            for (std::size_t i = 0; i < found.size(); ++i)
+                worst = std::max(worst, std::abs(found[i].length() - clean[i].length()) / clean[i].length());
+            const double spanError = (found.back().up - found.front().down) / (clean.back().up - clean.front().down) - 1.0;
 
             const auto faded = renderBand(commands, band);
             const auto fadedEnvelope = measure::envelope(faded, pitch, sampleRate);
-            const auto heard = measure::elements(fadedEnvelope, measure::peak(fadedEnvelope) / 4);
-            double measuredPitch = 0;
-            if (!heard.empty()) {
-                const auto from = static_cast<std::size_t>(heard.front().down);
-                const auto to = static_cast<std::size_t>(heard.back().up);
-                measuredPitch = measure::pitchByZeroCrossings(faded, from, to, sampleRate);
+            // Pitch inside each dah, away from its edges.
+            const auto heard = measure::elements(fadedEnvelope, measure::peak(fadedEnvelope) / 10);
+            double worstPitch = 0;
+            double sumPitch = 0;
+            int dahs = 0;
+            for (const auto& e : heard) {
+                if (e.length() < 2 * dit)
+                    continue;
+                const auto from = static_cast<std::size_t>(e.down + 0.01 * sampleRate);
+                const auto to = static_cast<std::size_t>(e.up - 0.01 * sampleRate);
+                const double p = measure::pitchByZeroCrossings(faded, from, to, sampleRate);
+                worstPitch = std::max(worstPitch, std::abs(p / pitch - 1.0));
+                sumPitch += p;
+                ++dahs;
             }
-            std::printf("  %-6s %d Hz: worst element %+.4f %%, whole span %+.5f %%; pitch %.4f Hz (%+.5f %%)\n",
-                        std::string(presetName(preset)).c_str(), pitch, worst * 100, spanError * 100, measuredPitch,
-                        (measuredPitch / pitch - 1.0) * 100);
+            std::printf("  %-6s %d Hz: worst element %+.5f %%, whole span %+.5f %%; pitch over %d dahs %.4f Hz "
+                        "(mean %+.5f %%, worst %.4f %%)\n",
+                        std::string(presetName(preset)).c_str(), pitch, worst * 100, spanError * 100, dahs,
+                        dahs ? sumPitch / dahs : 0.0, dahs ? (sumPitch / dahs / pitch - 1.0) * 100 : 0.0,
+                        worstPitch * 100);
         }
     }
     std::printf("\n");

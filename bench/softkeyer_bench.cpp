@@ -22,7 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/SessionCommands.h"
-#include "engine/Random.h"
+#include "core/Random.h"
 #include "softkeyer/PacedOutput.h"
 #include "softkeyer/SoftKeyer.h"
 #include "softkeyer/SoftKeyerPort.h"

@@ -1,6 +1,6 @@
 #include "softkeyer/MorseTiming.h"
 
-#include "softkeyer/MorseCode.h"
+#include "morse/MorseCode.h"
 
 namespace zpt::softkeyer {
 

@@ -20,8 +20,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include "engine/Random.h"
-#include "settings/BandConditionsFile.h"
+#include "core/Random.h"
+#include "softkeyer/BandConditionsFile.h"
 #include "softkeyer/AudioOutput.h"
 #include "softkeyer/KeyerState.h"
 #include "softkeyer/PacedOutput.h"
@@ -183,7 +183,7 @@ void tell(const std::string& text) { std::cerr << text << '\n'; }
 // given makes the mix Custom (on) unless it is Off by preset alone.
 BandConditions bandConditions(const Options& o, const std::string& folder)
 {
-    BandConditions c = zpt::readBandConditions(folder + "/" + zpt::bandConditionsFileName);
+    BandConditions c = readBandConditions(folder + "/" + bandConditionsFileName);
     if (o.preset)
         c = presetConditions(*o.preset);
     const bool single = o.noiseDb || o.bandwidthHz || o.fadingDepth || o.flutterShare || o.staticPerMinute ||

@@ -4,15 +4,15 @@
 #include <QFileDialog>
 #include <QUrl>
 
-#include "app/PathCatalogue.h"
+#include "core/PathCatalogue.h"
 #include "app/ui/AboutUnit.h"
-#include "app/ui/Widgets.h"
+#include "core/ui/Widgets.h"
 #include "keyer/ui/ArduinoTests.h"
 #include "keyer/ui/Connect.h"
 #include "pool/ui/ImportMembers.h"
 #include "session/ui/ReviseQso.h"
 #include "session/ui/ViewLog.h"
-#include "settings/BandConditionsFile.h"
+#include "softkeyer/BandConditionsFile.h"
 #include "settings/ui/ConfigSession.h"
 #include "settings/ui/SelContest.h"
 #include "settings/ui/SetupUser.h"
@@ -68,10 +68,10 @@ void QtDialogs::showArduinoTests()
 }
 bool QtDialogs::showBandConditions(const std::string& bandConditionsPath)
 {
-    const auto chosen = fmBandConditions_->showFor(readBandConditions(bandConditionsPath));
+    const auto chosen = fmBandConditions_->showFor(softkeyer::readBandConditions(bandConditionsPath));
     if (!chosen)
         return false;
-    writeBandConditions(bandConditionsPath, *chosen);
+    softkeyer::writeBandConditions(bandConditionsPath, *chosen);
     return true;
 }
 

@@ -10,6 +10,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "core/ui/Widgets.h"
+
 namespace zpt {
 namespace {
 
@@ -26,15 +28,6 @@ QSpinBox* makeSpin(QWidget* parent, const char* name, int lo, int hi, const char
     spin->setRange(lo, hi);
     spin->setSuffix(suffix);
     return spin;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* caption, const char* name)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    // Enter in a spin box must not press a button the user did not mean.
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace
@@ -88,11 +81,7 @@ TfmBandConditions::TfmBandConditions(QWidget* parent) : QDialog(parent)
 
     bnApply = makeButton(this, "Apply", "bnApply");
     bnCancel = makeButton(this, "Cancel", "bnCancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bnApply);
-    buttons->addWidget(bnCancel);
-    column->addLayout(buttons);
+    column->addLayout(buttonRow({bnApply, bnCancel}));
 
     connect(cbPreset, &QComboBox::currentIndexChanged, this, &TfmBandConditions::cbPresetChange);
     for (QSpinBox* spin : {seNoise, seFadingDepth, seFlutter, seStatic, seInterference})

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/TrainerFixture.h"
-#include "settings/BandConditionsFile.h"
+#include "softkeyer/BandConditionsFile.h"
 
 namespace zpt::test {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
-#include "settings/BandConditionsFile.h"
+#include "softkeyer/BandConditionsFile.h"
 #include "softkeyer/BandListener.h"
 #include "softkeyer/Fading.h"
 #include "softkeyer/SoftKeyer.h"

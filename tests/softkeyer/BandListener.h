@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "softkeyer/MorseCode.h"
-#include "softkeyer/ToneDecoder.h"
+#include "morse/MorseCode.h"
+#include "ToneDecoder.h"   // beside this file, also for the benchmarks
 
 namespace zpt::softkeyer::listen {
 

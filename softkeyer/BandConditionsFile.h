@@ -4,7 +4,7 @@
 
 #include "softkeyer/BandConditions.h"
 
-namespace zpt {
+namespace zpt::softkeyer {
 
 // The software keyer's band conditions, kept beside the program in their own
 // settings file. The hardware keyer plays a clean tone and never reads it.
@@ -12,10 +12,10 @@ inline constexpr const char* bandConditionsFileName = "BandConditions.rst";
 
 // The stored conditions; a missing file, or one that cannot be read, is Off.
 // Values out of range are brought into range, unknown presets count as Custom.
-softkeyer::BandConditions readBandConditions(const std::string& path);
+BandConditions readBandConditions(const std::string& path);
 
 // Replaces the file (CR LF lines, written beside it and renamed over it).
 // Throws FileError when it cannot be written; the old file is then intact.
-void writeBandConditions(const std::string& path, const softkeyer::BandConditions& conditions);
+void writeBandConditions(const std::string& path, const BandConditions& conditions);
 
-} // namespace zpt
+} // namespace zpt::softkeyer

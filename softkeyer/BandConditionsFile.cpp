@@ -1,11 +1,11 @@
-#include "settings/BandConditionsFile.h"
+#include "softkeyer/BandConditionsFile.h"
 
 #include <charconv>
 
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 #include "settings/SettingsFile.h"
 
-namespace zpt {
+namespace zpt::softkeyer {
 namespace {
 
 void readNumber(const std::string& value, int& into)
@@ -18,12 +18,12 @@ void readNumber(const std::string& value, int& into)
 
 } // namespace
 
-softkeyer::BandConditions readBandConditions(const std::string& path)
+BandConditions readBandConditions(const std::string& path)
 {
-    softkeyer::BandConditions c;
+    BandConditions c;
     try {
         readSettingsFile(path, {
-            {"PRESET", [&c](const std::string& v) { c.preset = softkeyer::presetFromName(v).value_or(softkeyer::BandPreset::Custom); }},
+            {"PRESET", [&c](const std::string& v) { c.preset = presetFromName(v).value_or(BandPreset::Custom); }},
             {"NOISE_DB", [&c](const std::string& v) { readNumber(v, c.noiseDb); }},
             {"BANDWIDTH_HZ", [&c](const std::string& v) { readNumber(v, c.bandwidthHz); }},
             {"FADING", [&c](const std::string& v) { c.fading = settingsYes(v); }},
@@ -36,14 +36,14 @@ softkeyer::BandConditions readBandConditions(const std::string& path)
         // The keyer must sound in any case; without its file it plays clean.
         return {};
     }
-    return softkeyer::withinRanges(c);
+    return withinRanges(c);
 }
 
-void writeBandConditions(const std::string& path, const softkeyer::BandConditions& conditions)
+void writeBandConditions(const std::string& path, const BandConditions& conditions)
 {
-    const softkeyer::BandConditions c = softkeyer::withinRanges(conditions);
+    const BandConditions c = withinRanges(conditions);
     writeSettingsFile(path, {
-                                {"PRESET", std::string(softkeyer::presetName(c.preset))},
+                                {"PRESET", std::string(presetName(c.preset))},
                                 {"NOISE_DB", std::to_string(c.noiseDb)},
                                 {"BANDWIDTH_HZ", std::to_string(c.bandwidthHz)},
                                 {"FADING", yesNo(c.fading)},
@@ -54,4 +54,4 @@ void writeBandConditions(const std::string& path, const softkeyer::BandCondition
                             });
 }
 
-} // namespace zpt
+} // namespace zpt::softkeyer
