@@ -9,7 +9,7 @@
 #include "app/ui/QtPrompts.h"
 #include "core/Clock.h"
 #include "core/Random.h"
-#include "core/Waiter.h"
+#include "core/ui/QtSequencer.h"
 #include "keyer/PortConnection.h"
 #include "keyer/ui/Connect.h"
 #include "softkeyer/BandConditionsFile.h"
@@ -31,7 +31,9 @@ int main(int argc, char** argv)
         zpt::MersenneRandom softKeyerRandom;
         zpt::softkeyer::SoftKeyer softKeyer(softKeyerState, softKeyerRandom, std::random_device{}());
         const std::string bandPath = folder + "/" + zpt::softkeyer::bandConditionsFileName;
-        auto readBand = [&softKeyer, &bandPath] { softKeyer.setBandConditions(zpt::softkeyer::readBandConditions(bandPath)); };
+        auto readBand = [&softKeyer, &bandPath] {
+            softKeyer.setBandConditions(zpt::softkeyer::readBandConditions(bandPath));
+        };
         zpt::softkeyer::SoundOutputs soundCard([&prompts](const std::string& text) { prompts.message(text); });
         // The band is read again each time the keyer starts sounding.
         zpt::softkeyer::SoftKeyerPort softKeyerPort(softKeyer, [&soundCard, &readBand] {
@@ -43,12 +45,12 @@ int main(int argc, char** argv)
             zpt::PortSources{"/dev", "/sys/class/tty", folder + "/" + zpt::extraPortsFileName},
             {&softKeyerPort}, zpt::uiThreadPost(&app)});
         zpt::SystemClock clock;
-        zpt::SleepWaiter waiter;
+        zpt::QtSequencer sequencer;
         zpt::MersenneRandom random;
-        zpt::QtDialogs dialogs(&fmMain, zpt::DialogSeams{prompts, keyer, waiter, random, folder, &keyer});
+        zpt::QtDialogs dialogs(&fmMain, zpt::DialogSeams{prompts, keyer, sequencer, random, folder, &keyer});
         keyer.setDialogs(&dialogs);
         zpt::Trainer trainer(folder,
-                             zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, waiter, random});
+                             zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, sequencer, random});
         trainer.attachSoftKeyer(zpt::SoftKeyerHooks{
             [&softKeyer](bool running) { softKeyer.setSessionRunning(running); }, readBand});
         fmMain.attach(trainer);
