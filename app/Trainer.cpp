@@ -18,6 +18,7 @@
 #include "session/LogViewer.h"
 #include "session/QsoRevision.h"
 #include "session/SessionLog.h"
+#include "softkeyer/BandConditionsFile.h"
 #include "settings/ContestSelection.h"
 #include "settings/SessionConfig.h"
 #include "settings/StartupQuestions.h"
@@ -134,6 +135,8 @@ void Trainer::setSessionTimer(bool on)
 {
     sessionTimerOn_ = on;
     seams_.view.setSessionTimer(on);
+    if (softKeyer_.sessionRunning)
+        softKeyer_.sessionRunning(on);
 }
 
 std::int32_t Trainer::secondsLeft() const
@@ -330,6 +333,13 @@ void Trainer::takeOverSessionConfig(const SessionConfig& config)
 void Trainer::testArduino()
 {
     seams_.dialogs.showArduinoTests();
+}
+
+void Trainer::bandConditions()
+{
+    const std::string path = paths_.programFolder() + "/" + softkeyer::bandConditionsFileName;
+    if (seams_.dialogs.showBandConditions(path) && softKeyer_.bandConditionsChanged)
+        softKeyer_.bandConditionsChanged();
 }
 
 void Trainer::openHelp(HelpCommand command)

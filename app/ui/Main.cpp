@@ -271,6 +271,7 @@ void TfmMain::buildMenu()
     item(setup, "ConfigureSession1", "Configure Session", [this] { trainer_->configureSession(); });
     setup->addSeparator();
     item(setup, "TestArduino1", "Test Arduino", [this] { trainer_->testArduino(); });
+    item(setup, "BandConditions1", "Band Conditions", [this] { trainer_->bandConditions(); });
 
     QMenu* scores = bar->addMenu("Scores");
     item(scores, "ViewYourLatestLog1", "View Your Current Log", [this] { trainer_->viewCurrentLog(); });

@@ -12,9 +12,11 @@
 #include "pool/ui/ImportMembers.h"
 #include "session/ui/ReviseQso.h"
 #include "session/ui/ViewLog.h"
+#include "softkeyer/BandConditionsFile.h"
 #include "settings/ui/ConfigSession.h"
 #include "settings/ui/SelContest.h"
 #include "settings/ui/SetupUser.h"
+#include "softkeyer/ui/BandConditions.h"
 
 namespace zpt {
 
@@ -46,6 +48,7 @@ TfmArduinoTests& QtDialogs::arduinoTests()
 TfmAbout& QtDialogs::about() { return built(fmAbout_, parent_); }
 TfmReviseQso& QtDialogs::reviseQso() { return built(fmReviseQso_, parent_); }
 TfmSelectContest& QtDialogs::selectContest() { return built(fmSelectContest_, parent_); }
+TfmBandConditions& QtDialogs::bandConditions() { return built(fmBandConditions_, parent_); }
 
 bool QtDialogs::showConnect()
 {
@@ -76,6 +79,15 @@ void QtDialogs::showArduinoTests()
                                      PathCatalogue::relativeName(PathEntry::ArduinoTestRestart));
     arduinoTests().exec();
 }
+bool QtDialogs::showBandConditions(const std::string& bandConditionsPath)
+{
+    const auto chosen = bandConditions().showFor(softkeyer::readBandConditions(bandConditionsPath));
+    if (!chosen)
+        return false;
+    softkeyer::writeBandConditions(bandConditionsPath, *chosen);
+    return true;
+}
+
 void QtDialogs::showAbout()
 {
     about().exec();

@@ -23,6 +23,7 @@ class TfmConnect;
 class TfmViewLog;
 class TfmReviseQso;
 class TfmSelectContest;
+class TfmBandConditions;
 
 // What the dialog windows reach outside themselves.
 struct DialogSeams {
@@ -50,6 +51,7 @@ public:
     std::optional<SessionConfig> showConfigSession(const SessionConfigRequest& request) override;
     std::optional<std::string> showSelectContest(const std::string& currentName) override;
     void showArduinoTests() override;
+    bool showBandConditions(const std::string& bandConditionsPath) override;
     void showAbout() override;
     void showViewLog(const std::string& caption, const std::vector<std::string>& lines) override;
     std::optional<std::string> showReviseQso(const std::string& original) override;
@@ -68,6 +70,7 @@ private:
     TfmArduinoTests& arduinoTests();
     TfmReviseQso& reviseQso();
     TfmSelectContest& selectContest();
+    TfmBandConditions& bandConditions();
 
     QWidget* parent_;
     DialogSeams seams_;
@@ -80,6 +83,7 @@ private:
     std::unique_ptr<TfmAbout> fmAbout_;
     std::unique_ptr<TfmReviseQso> fmReviseQso_;
     std::unique_ptr<TfmSelectContest> fmSelectContest_;
+    std::unique_ptr<TfmBandConditions> fmBandConditions_;
 };
 
 } // namespace zpt

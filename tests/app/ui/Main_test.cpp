@@ -93,7 +93,7 @@ TEST_F(MainWindow, menuHoldsEveryCommandInOrderWithItsSeparatorsAndAHiddenTools)
     }
     EXPECT_EQ(seen, (Strings{"[File]", "Change Contest", "-", "Build New Set of Callers", "-",
                              "Save Current Session Log", "-", "Exit", "[Ports]", "Connect", "Disconnect", "[Setup]",
-                             "Operator Info", "Configure Session", "-", "Test Arduino", "[Scores]",
+                             "Operator Info", "Configure Session", "-", "Test Arduino", "Band Conditions", "[Scores]",
                              "View Your Current Log", "View a Previous Log", "-", "Previous in Competition", "[Help]",
                              "Construction Notes", "User Notes", "-", "Digital Potentiometer Data",
                              "Operational Amplifier Data", "-", "Check for Updates", "-", "About Vexil", "About ZPT",
@@ -105,10 +105,10 @@ TEST_F(MainWindow, menuCommandsReachTheirWindows)
 {
     show();
     for (const char* name : {"ChangeContest1", "Connect1", "OperatorInfo1", "ConfigureSession1", "TestArduino1",
-                             "AboutZPTSimulator1", "AboutARRLDXCW1"})
+                             "BandConditions1", "AboutZPTSimulator1", "AboutARRLDXCW1"})
         fmMain.findChild<QAction*>(name)->trigger();
     EXPECT_EQ(world.dialogs.opened, (Strings{"SelectContest", "Connect", "SetupUser", "ConfigSession",
-                                             "ArduinoTests", "About", "Document:https://www.arrl.org/arrl-dx"}));
+                                             "ArduinoTests", "BandConditions", "About", "Document:https://www.arrl.org/arrl-dx"}));
 }
 
 TEST_F(MainWindow, enterAndFunctionKeysInTheEntryFieldWorkAQso)
