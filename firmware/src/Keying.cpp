@@ -28,23 +28,25 @@ uint32_t at(uint32_t units)
 }
 
 // The tone starts high at once and then toggles every half period from the
-// timer, so each element starts exactly on its tick. OC1A is first set by a
-// forced compare in "set" mode, then left to toggle.
+// timer, so each element starts exactly on its tick: the counter is put one
+// count before its top, so the first toggle (low to high, as toneOff left the
+// output low) comes at the next timer clock.
 void toneOn()
 {
-    TCNT1 = 0;
-    TCCR1A = _BV(COM1A1) | _BV(COM1A0);
-    TCCR1C = _BV(FOC1A);
     TCCR1A = _BV(COM1A0);
+    TCNT1 = OCR1A - 1;
 }
 
 // Cleared by a forced compare in "clear" mode, then the pin is handed back to
-// PORTB (low), so the next key-down always starts from a known state.
+// PORTB, so the next key-down always starts from a known state. PORTB1 is low
+// all along; writing it again also brings a pin down on chips (and simulators)
+// that leave the last compare output standing.
 void toneOff()
 {
     TCCR1A = _BV(COM1A1);
     TCCR1C = _BV(FOC1A);
     TCCR1A = 0;
+    PORTB &= static_cast<uint8_t>(~_BV(PORTB1));
 }
 
 } // namespace

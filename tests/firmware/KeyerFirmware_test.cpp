@@ -18,6 +18,8 @@
 namespace zpt::test {
 namespace {
 
+using namespace zpt::keyer;
+
 // One burst of tone on the pin: from its first rising edge to its last edge.
 struct ToneMark {
     double downMs = 0;
@@ -78,7 +80,8 @@ char characterOf(const std::string& pattern)
 }
 
 // Reads Morse from the marks: the dit is the shortest mark or gap, a dah is over
-// two dits, a gap over two dits ends a character and over five a word.
+// two dits, a gap over two dits ends a character and over five a word. (So a
+// text of one mark reads as "E": the tests avoid them.)
 std::string decode(const std::vector<ToneMark>& marks)
 {
     if (marks.empty())
@@ -161,6 +164,19 @@ protected:
         keyer->runFor(thenMs);
     }
 
+    // The user listens until the keyer has sounded everything sent so far.
+    void listen()
+    {
+        for (int i = 0; i < 1200; ++i) {
+            keyer->runFor(100);
+            const auto& edges = keyer->toneEdges();
+            const double lastEdge = edges.empty() ? 0 : SimulatedKeyer::msAt(edges.back().cycle);
+            if (keyer->nowMs() - lastEdge > 1000)
+                return;
+        }
+        FAIL() << "the keyer never fell silent";
+    }
+
     std::unique_ptr<SimulatedKeyer> keyer;
     std::unique_ptr<TCommPort> port;
 };
@@ -175,23 +191,30 @@ std::vector<std::string> textsOf(const std::vector<Heard>& heard)
 
 TEST_F(KeyerFirmwareTest, clubSessionSoundsWhatEachCommandAsks)
 {
-    const std::string cq = messageCommand("CQ TEST DE K1ABC", "600", "25", 127);
-    send(cq, 0);
+    // The program's own pacing between the commands of one step; the user
+    // listens to the caller before the next step.
+    send(messageCommand("CQ TEST DE K1ABC", "600", "25", 127), 0);
     send(callerCommand("W1XYZ", "BOB", "123", 640, "24", "178"), 500);
-    send(callCommand(), 3000);
+    send(callCommand(), 0);
+    listen();
     send(messageCommand("W1XYZ JOHN 1234", "600", "25", 127), 500);
-    send(workedCallCommand("W1XYZ"), 4000);
+    send(workedCallCommand("W1XYZ"), 0);
+    listen();
     send(messageCommand("TU K1ABC", "600", "25", 127), 0);
     send(callerCommand("K9ZZ", "ANN", "7", 520, "30", "90"), 500);
-    send(callCommand(), 3000);
+    send(callCommand(), 0);
+    listen();
     send(messageCommand("NAME?", "600", "25", 127), 750);
-    send(nameRepeatCommand(), 3000);
+    send(nameRepeatCommand(), 0);
+    listen();
     send(messageCommand("AGN", "600", "25", 127), 750);
-    send(againCommand(), 2000);
+    send(againCommand(), 0);
+    listen();
     send(sCommand(), 500);
     send(messageCommand("K9Z ANN 7", "600", "25", 127), 500);
     send(workedCallCommand("k9z"), 0);
-    send(numberRepeatCommand(), 8000);
+    send(numberRepeatCommand(), 0);   // queued behind the exchange while it sounds
+    listen();
 
     const auto heard = transmissions(*keyer);
     EXPECT_EQ(textsOf(heard), (std::vector<std::string>{"CQ TEST DE K1ABC", "W1XYZ", "W1XYZ JOHN 1234", "BOB 123",
@@ -220,31 +243,37 @@ TEST_F(KeyerFirmwareTest, clubSessionSoundsWhatEachCommandAsks)
 TEST_F(KeyerFirmwareTest, arrlCallerSendsReportAndPowerAndItsCallWhenMiscopied)
 {
     send(callerCommand("DL1XYZ", "5NN", "KW", 700, "28", "200"), 0);
-    send(callCommand(), 2000);
-    send(workedCallCommand("DL1XZ"), 4000);
-    send(workedCallCommand("dl1xyz"), 3000);
+    send(callCommand(), 0);
+    listen();
+    send(workedCallCommand("DL1XZ"), 0);
+    listen();
+    send(workedCallCommand("dl1xyz"), 0);
+    listen();
     EXPECT_EQ(textsOf(transmissions(*keyer)), (std::vector<std::string>{"DL1XYZ", "DL1XYZ 5NN KW", "5NN KW"}));
 }
 
 TEST_F(KeyerFirmwareTest, noiseAndBrokenFramesAreSkipped)
 {
     send("\r\nhello<M,E", 0);
-    send("<M,T,600,20,100,>", 0);
+    send("<M,TEST,600,20,100,>", 0);
     send("zz<>,<,>", 0);
     send("<M," + std::string(300, 'E') + ",600,20,100,>", 0);   // longer than any command
     send("<C,><X,K1ABC,><N,><R,><A,>", 0);                      // no caller loaded yet
-    send("<M,I,600,20,100,>", 1500);
-    EXPECT_EQ(textsOf(transmissions(*keyer)), (std::vector<std::string>{"T", "I"}));
+    send("<M,IT,600,20,100,>", 0);
+    listen();
+    EXPECT_EQ(textsOf(transmissions(*keyer)), (std::vector<std::string>{"TEST", "IT"}));
 }
 
 TEST_F(KeyerFirmwareTest, levelRangeSurvivesAPowerCycle)
 {
-    send(messageCommand("E", "600", "20", 200), 200);
-    send(maximumLevelCommand(200), 20);
-    send(minimumLevelCommand(40), 20);
-    send(messageCommand("E", "600", "20", 255), 200);
-    send(messageCommand("E", "600", "20", 0), 200);
-    send(messageCommand("E", "600", "20", 128), 200);
+    send(messageCommand("EE", "600", "40", 200), 0);
+    listen();
+    send(maximumLevelCommand(200), 500);
+    send(minimumLevelCommand(40), 500);
+    send(messageCommand("EE", "600", "40", 255), 0);
+    send(messageCommand("EE", "600", "40", 0), 0);
+    send(messageCommand("EE", "600", "40", 128), 0);
+    listen();
     auto heard = transmissions(*keyer);
     ASSERT_EQ(heard.size(), 4u);
     EXPECT_EQ(heard[0].wiper, 200);   // a new board: the whole range
@@ -253,8 +282,9 @@ TEST_F(KeyerFirmwareTest, levelRangeSurvivesAPowerCycle)
     EXPECT_EQ(heard[3].wiper, morse::placedLevel(128, 40, 200));
 
     boot(keyer->eeprom());
-    send(messageCommand("E", "600", "20", 255), 200);
-    send(messageCommand("E", "600", "20", 0), 200);
+    send(messageCommand("EE", "600", "40", 255), 0);
+    send(messageCommand("EE", "600", "40", 0), 0);
+    listen();
     heard = transmissions(*keyer);
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0].wiper, 200);
@@ -274,9 +304,10 @@ TEST_F(KeyerFirmwareTest, parisTimingPitchAndLatency)
         const std::size_t before = keyer->spiWrites().size();
         const std::size_t bytesBefore = keyer->bytesReceived().size();
         send(messageCommand("PARIS PARIS", std::to_string(run.pitch), std::to_string(run.wpm), 200), 0);
-        const double lastByteMs = SimulatedKeyer::msAt(keyer->bytesReceived().back());
+        listen();
+        // Nothing else was sent: the last byte received is the command's last.
         ASSERT_GT(keyer->bytesReceived().size(), bytesBefore);
-        keyer->runFor(2 * 50 * 1200.0 / run.wpm + 500);
+        const double lastByteMs = SimulatedKeyer::msAt(keyer->bytesReceived().back());
         const auto heard = transmissions(*keyer);
         ASSERT_EQ(heard.size(), before + 1);
         const Heard& h = heard.back();

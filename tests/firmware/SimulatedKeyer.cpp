@@ -68,7 +68,10 @@ SimulatedKeyer::SimulatedKeyer(const std::string& elfPath, std::vector<std::uint
     avr_irq_register_notify(avr_io_getirq(avr_, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUT_XOFF), onXoff, this);
     avr_irq_register_notify(avr_io_getirq(avr_, AVR_IOCTL_IOPORT_GETIRQ('B'), 1), onPin, this);
     avr_irq_register_notify(avr_io_getirq(avr_, AVR_IOCTL_IOPORT_GETIRQ('B'), 2), onChipSelect, this);
-    avr_irq_register_notify(avr_io_getirq(avr_, AVR_IOCTL_SPI_GETIRQ('0'), SPI_IRQ_OUTPUT), onSpiByte, this);
+    avr_irq_t* spi = avr_io_getirq(avr_, AVR_IOCTL_SPI_GETIRQ(0), SPI_IRQ_OUTPUT);
+    if (!spi)
+        throw std::runtime_error("simavr has no SPI on this chip");
+    avr_irq_register_notify(spi, onSpiByte, this);
     avr_irq_register_notify(avr_get_interrupt_irq(avr_, usartRxVector) + AVR_INT_IRQ_PENDING, onRxInterrupt, this);
 
     // One byte on the line per character time: start bit, eight bits, stop bit.
@@ -119,6 +122,13 @@ void SimulatedKeyer::runFor(double ms)
         if (state == cpu_Done || state == cpu_Crashed)
             throw std::runtime_error("the simulated keyer stopped");
     }
+}
+
+void SimulatedKeyer::deliver()
+{
+    while (!line_.empty())
+        runFor(0.5);
+    runFor(msAt(cyclesPerByte_));   // the last byte's bits
 }
 
 double SimulatedKeyer::nowMs() const { return msAt(avr_->cycle); }
@@ -172,6 +182,7 @@ void SimulatedKeyer::onSpiByte(avr_irq_t*, std::uint32_t value, void* param)
     auto* self = static_cast<SimulatedKeyer*>(param);
     if (self->chipSelected_)
         self->spiBytes_.push_back(static_cast<std::uint8_t>(value));
+
 }
 
 void SimulatedKeyer::onUartByte(avr_irq_t*, std::uint32_t value, void* param)

@@ -8,6 +8,7 @@
 #include "keyer/UniqueFd.h"
 
 struct avr_t;
+struct avr_irq_t;
 
 namespace zpt::test {
 
@@ -34,6 +35,8 @@ public:
     bool collect(std::size_t count);
     // Runs the chip for this much simulated time, feeding the line as it goes.
     void runFor(double ms);
+    // Runs until every byte collected so far has gone over the line into the UART.
+    void deliver();
 
     double nowMs() const;
     static double msAt(std::uint64_t cycle) { return static_cast<double>(cycle) * 1000.0 / clockHz; }
@@ -54,13 +57,13 @@ public:
     std::vector<std::uint8_t> eeprom() const;
 
 private:
-    static void onPin(struct avr_irq_t* irq, std::uint32_t value, void* param);
-    static void onChipSelect(struct avr_irq_t* irq, std::uint32_t value, void* param);
-    static void onSpiByte(struct avr_irq_t* irq, std::uint32_t value, void* param);
-    static void onUartByte(struct avr_irq_t* irq, std::uint32_t value, void* param);
-    static void onRxInterrupt(struct avr_irq_t* irq, std::uint32_t value, void* param);
-    static void onXon(struct avr_irq_t* irq, std::uint32_t value, void* param);
-    static void onXoff(struct avr_irq_t* irq, std::uint32_t value, void* param);
+    static void onPin(avr_irq_t* irq, std::uint32_t value, void* param);
+    static void onChipSelect(avr_irq_t* irq, std::uint32_t value, void* param);
+    static void onSpiByte(avr_irq_t* irq, std::uint32_t value, void* param);
+    static void onUartByte(avr_irq_t* irq, std::uint32_t value, void* param);
+    static void onRxInterrupt(avr_irq_t* irq, std::uint32_t value, void* param);
+    static void onXon(avr_irq_t* irq, std::uint32_t value, void* param);
+    static void onXoff(avr_irq_t* irq, std::uint32_t value, void* param);
     static std::uint64_t lineTick(avr_t* avr, std::uint64_t when, void* param);
     void drainPty();
 
@@ -72,7 +75,7 @@ private:
     std::size_t collected_ = 0;
     bool xoff_ = false;
     std::uint64_t cyclesPerByte_ = 0;
-    struct avr_irq_t* uartInput_ = nullptr;
+    avr_irq_t* uartInput_ = nullptr;
 
     bool pinHigh_ = false;
     bool chipSelected_ = false;

@@ -116,12 +116,13 @@ TEST(CallerRules, soundsCarryTheirOwnPitchSpeedAndLevelWithinTheKeyersRanges)
     FrameReader<128> reader;
     CallerRules<128> rules;
     std::vector<Sounding> got;
-    for (char c : std::string("<M,E,99999,999,999,><M,E,1,1,0,>" + clubCaller + "<C,>"))
-        if (reader.feed(c)) {
-            const Response r = rules.respond(reader.frame());
-            if (r.effect == Effect::Sound)
-                got.push_back(r.sounding);
-        }
+    for (char c : std::string("<M,E,99999,999,999,><M,E,1,1,0,>" + clubCaller + "<C,>")) {
+        if (!reader.feed(c))
+            continue;
+        const Response r = rules.respond(reader.frame());
+        if (r.effect == Effect::Sound)
+            got.push_back(r.sounding);
+    }
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].pitch, 4000);
     EXPECT_EQ(got[0].wpm, 100);
@@ -153,12 +154,14 @@ TEST(CallerRules, levelCommandsGiveTheLevelWithinRange)
         FrameReader<128> reader;
         CallerRules<128> rules;
         Response r;
-        for (const char* p = c.command; *p; ++p)
+        for (const char* p = c.command; *p; ++p) {
             if (reader.feed(*p))
                 r = rules.respond(reader.frame());
+        }
         EXPECT_EQ(r.effect, c.effect) << c.command;
-        if (c.effect != Effect::Nothing)
+        if (c.effect != Effect::Nothing) {
             EXPECT_EQ(r.level, c.level) << c.command;
+        }
     }
 }
 
@@ -201,8 +204,10 @@ TEST(FrameReader, fieldsJoinBackWithTheirCommas)
 {
     FrameReader<16> reader;
     std::string frames;
-    for (char c : std::string("<M,a,b,,c>"))
-        if (reader.feed(c)) {
+    for (char c : std::string("<M,a,b,,c>")) {
+        if (!reader.feed(c))
+            continue;
+        {
             const Frame f = reader.frame();
             EXPECT_EQ(f.letter(), 'M');
             EXPECT_EQ(f.fieldCount(), 4u);
@@ -213,6 +218,7 @@ TEST(FrameReader, fieldsJoinBackWithTheirCommas)
             EXPECT_EQ(f.fields(2, 2).length, 0u);
             frames += "x";
         }
+    }
     EXPECT_EQ(frames, "x");
 }
 
@@ -220,7 +226,7 @@ TEST(FrameReader, frameAtCapacityIsReadAndOneByteMoreIsSkipped)
 {
     for (const int extra : {0, 1}) {
         FrameReader<16> reader;
-        const std::string command = "<M," + std::string(13 + static_cast<std::size_t>(extra), 'E') + ">";
+        const std::string command = "<M," + std::string(14 + static_cast<std::size_t>(extra), 'E') + ">";
         int frames = 0;
         for (char c : command)
             frames += reader.feed(c) ? 1 : 0;
