@@ -7,6 +7,9 @@ cd "$(dirname "$0")"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+echo "== Layers (no folder includes one above it) =="
+./tools/check-layers.sh
+
 echo "== Build (warnings are errors) =="
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"

@@ -4,15 +4,15 @@
 #include <cctype>
 #include <climits>
 
-#include "app/Dialogs.h"
+#include "core/Dialogs.h"
 #include "app/DisplayMemory.h"
-#include "app/MainView.h"
-#include "app/Prompts.h"
+#include "core/MainView.h"
+#include "core/Prompts.h"
 #include "engine/CallersToSend.h"
-#include "engine/Clock.h"
-#include "engine/TextFile.h"
-#include "engine/Utility.h"
-#include "keyer/KeyerLink.h"
+#include "core/Clock.h"
+#include "core/TextFile.h"
+#include "core/Utility.h"
+#include "core/KeyerLink.h"
 #include "keyer/PortSettings.h"
 #include "session/LogViewer.h"
 #include "session/QsoRevision.h"

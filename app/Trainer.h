@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/MainState.h"
-#include "app/PathCatalogue.h"
+#include "core/MainState.h"
+#include "core/PathCatalogue.h"
 #include "engine/QsoFlow.h"
 #include "session/SessionClock.h"
 

@@ -1,14 +1,14 @@
 #include <exception>
 
-#include "app/PathCatalogue.h"
+#include "core/PathCatalogue.h"
 #include "app/Trainer.h"
 #include "app/ui/Application.h"
 #include "app/ui/Main.h"
 #include "app/ui/QtDialogs.h"
 #include "app/ui/QtPrompts.h"
-#include "engine/Clock.h"
-#include "engine/Random.h"
-#include "engine/Waiter.h"
+#include "core/Clock.h"
+#include "core/Random.h"
+#include "core/Waiter.h"
 #include "keyer/PortConnection.h"
 #include "keyer/ui/Connect.h"
 #include "softkeyer/AudioOutput.h"

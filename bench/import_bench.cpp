@@ -4,9 +4,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/Prompts.h"
-#include "engine/Random.h"
-#include "engine/TextFile.h"
+#include "core/Prompts.h"
+#include "core/Random.h"
+#include "core/TextFile.h"
 #include "pool/MemberImport.h"
 
 namespace {

@@ -21,7 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/Random.h"
+#include "core/Random.h"
 #include "softkeyer/PacedOutput.h"
 #include "softkeyer/SoftKeyer.h"
 #include "softkeyer/SoftKeyerPort.h"

@@ -5,13 +5,14 @@
 #include <numeric>
 #include <vector>
 
-#include "app/Dialogs.h"
-#include "app/MainState.h"
-#include "app/PathCatalogue.h"
-#include "app/Prompts.h"
-#include "engine/Random.h"
-#include "engine/TextFile.h"
-#include "engine/Utility.h"
+#include "core/Dialogs.h"
+#include "core/MainState.h"
+#include "core/PathCatalogue.h"
+#include "core/Prompts.h"
+#include "core/Random.h"
+#include "core/TextFile.h"
+#include "core/Utility.h"
+#include "engine/OperatorProfile.h"
 #include "keyer/KeyerCommand.h"
 #include "pool/ImportSetup.h"
 #include "pool/PoolFile.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Utility.h"
+#include "core/Utility.h"
 
 namespace zpt {
 namespace {

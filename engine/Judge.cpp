@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/Finders.h"
-#include "engine/Utility.h"
+#include "core/Utility.h"
 
 namespace zpt {
 namespace {

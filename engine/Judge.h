@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "app/MainState.h"
-#include "app/MainView.h"
-#include "engine/DateTime.h"
+#include "core/MainState.h"
+#include "core/MainView.h"
+#include "core/DateTime.h"
 #include "engine/OperatorProfile.h"
 
 namespace zpt {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/Prompts.h"
-#include "engine/Utility.h"
+#include "core/Prompts.h"
+#include "core/Utility.h"
 #include "keyer/KeyerCommand.h"
 #include "pool/PoolFile.h"
 #include "settings/SettingsFile.h"

@@ -3,15 +3,15 @@
 #include <cctype>
 #include <cstdint>
 
-#include "app/MainView.h"
-#include "app/Prompts.h"
-#include "engine/Clock.h"
+#include "core/MainView.h"
+#include "core/Prompts.h"
+#include "core/Clock.h"
 #include "engine/Finders.h"
-#include "engine/Random.h"
-#include "engine/Utility.h"
-#include "engine/Waiter.h"
+#include "core/Random.h"
+#include "core/Utility.h"
+#include "core/Waiter.h"
 #include "keyer/KeyerCommand.h"
-#include "keyer/KeyerLink.h"
+#include "core/KeyerLink.h"
 
 namespace zpt {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/MainState.h"
+#include "core/MainState.h"
 #include "engine/Judge.h"
 
 namespace zpt {

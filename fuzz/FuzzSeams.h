@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Prompts.h"
-#include "engine/Random.h"
+#include "core/Prompts.h"
+#include "core/Random.h"
 
 namespace zpt::fuzz {
 

@@ -8,7 +8,7 @@
 
 #include "FuzzSeams.h"
 #include "engine/OperatorProfile.h"
-#include "engine/Utility.h"
+#include "core/Utility.h"
 #include "keyer/KeyerCommand.h"
 
 using namespace zpt;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "FuzzSeams.h"
-#include "app/MainState.h"
-#include "engine/TextFile.h"
+#include "core/MainState.h"
+#include "core/TextFile.h"
 #include "keyer/KeyerCommand.h"
 #include "pool/MemberImport.h"
 #include "pool/PoolFile.h"

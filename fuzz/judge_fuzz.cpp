@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/MainState.h"
+#include "core/MainState.h"
 #include "engine/Finders.h"
 #include "engine/Judge.h"
-#include "engine/Utility.h"
+#include "core/Utility.h"
 
 using namespace zpt;
 

@@ -6,8 +6,8 @@
 
 #include "FuzzSeams.h"
 #include "MemoryFile.h"
-#include "app/MainState.h"
-#include "app/PathCatalogue.h"
+#include "core/MainState.h"
+#include "core/PathCatalogue.h"
 #include "fakes/FakeSeams.h"
 #include "session/LogViewer.h"
 

@@ -8,10 +8,10 @@
 
 #include "FuzzSeams.h"
 #include "MemoryFile.h"
-#include "app/MainState.h"
-#include "app/PathCatalogue.h"
+#include "core/MainState.h"
+#include "core/PathCatalogue.h"
 #include "engine/CallersToSend.h"
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 #include "keyer/KeyerCommand.h"
 #include "pool/PoolFile.h"
 

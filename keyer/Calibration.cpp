@@ -4,10 +4,10 @@
 #include <limits>
 #include <utility>
 
-#include "app/Prompts.h"
-#include "engine/Waiter.h"
+#include "core/Prompts.h"
+#include "core/Waiter.h"
 #include "keyer/KeyerCommand.h"
-#include "keyer/KeyerLink.h"
+#include "core/KeyerLink.h"
 #include "settings/SettingsFile.h"
 
 namespace zpt {

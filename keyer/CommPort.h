@@ -8,7 +8,7 @@
 #include <exception>
 #include <string>
 
-#include "keyer/UniqueFd.h"
+#include "core/UniqueFd.h"
 
 namespace zpt {
 

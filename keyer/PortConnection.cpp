@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <exception>
 
-#include "app/Dialogs.h"
-#include "app/Prompts.h"
-#include "engine/Utility.h"
-#include "keyer/VirtualPort.h"
+#include "core/Dialogs.h"
+#include "core/Prompts.h"
+#include "core/Utility.h"
+#include "core/VirtualPort.h"
 #include "settings/SettingsFile.h"
 
 namespace zpt {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "keyer/KeyerLink.h"
+#include "core/KeyerLink.h"
 #include "keyer/PortList.h"
 #include "keyer/PortSettings.h"
 #include "keyer/SIOThrd.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 
 namespace zpt {
 namespace {

@@ -1,8 +1,8 @@
 #include "keyer/PortSettings.h"
 
-#include "app/Prompts.h"
-#include "engine/TextFile.h"
-#include "engine/Utility.h"
+#include "core/Prompts.h"
+#include "core/TextFile.h"
+#include "core/Utility.h"
 #include "settings/SettingsFile.h"
 
 namespace zpt {

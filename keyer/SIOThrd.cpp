@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "app/Prompts.h"
+#include "core/Prompts.h"
 
 namespace zpt {
 

@@ -37,3 +37,43 @@ constexpr char upperCase(char c)
 
 } // namespace morse
 } // namespace zpt
+
+#if !defined(__AVR__)
+#include <string_view>
+
+namespace zpt {
+
+namespace morse::detail {
+
+// Every character's pattern spelled out once, at compile time, from the codes above.
+struct PatternTable {
+    char text[256][8] = {};
+    unsigned char length[256] = {};
+};
+
+constexpr PatternTable spellPatterns()
+{
+    PatternTable table;
+    for (int i = 0; i < 256; ++i) {
+        unsigned char n = 0;
+        for (uint8_t code = morseCode(static_cast<char>(i)); code > 1; code = static_cast<uint8_t>(code >> 1))
+            table.text[i][n++] = (code & 1) ? '-' : '.';
+        table.length[i] = n;
+    }
+    return table;
+}
+
+inline constexpr PatternTable patterns = spellPatterns();
+
+} // namespace morse::detail
+
+// International Morse patterns of the characters the keyer sounds, "." dit and
+// "-" dah. Lower case sounds as upper case; everything else has no pattern.
+constexpr std::string_view morsePattern(char c)
+{
+    const auto i = static_cast<unsigned char>(c);
+    return {morse::detail::patterns.text[i], morse::detail::patterns.length[i]};
+}
+
+} // namespace zpt
+#endif

@@ -1,6 +1,6 @@
 #include "pool/ImportSetup.h"
 
-#include "app/PathCatalogue.h"
+#include "core/PathCatalogue.h"
 
 namespace zpt {
 

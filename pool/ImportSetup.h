@@ -2,23 +2,12 @@
 
 #include <string>
 
-#include "app/MainState.h"
+#include "core/DialogData.h"
+#include "core/MainState.h"
 
 namespace zpt {
 
 class PathCatalogue;
-
-// What build callers to send hands to the import window before it is shown.
-struct ImportSetup {
-    Contest contest = Contest::VexilZpt;
-    std::string instructions;
-    std::string settingsPath;      // ImportMembersRestart.rst
-    std::string poolPath;          // the current caller pool file
-    std::string sourceFolder;      // where the browse windows start
-    std::string destinationFolder;
-    std::string powerListPath;     // ARRL-DX-Powers.txt
-    bool clearSource = false;      // the contest has changed since the last import
-};
 
 // What the import window gives back when its result was taken into use.
 struct ImportOutcome {

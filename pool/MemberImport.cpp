@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "app/Prompts.h"
-#include "engine/Random.h"
-#include "engine/TextFile.h"
-#include "engine/Utility.h"
+#include "core/Prompts.h"
+#include "core/Random.h"
+#include "core/TextFile.h"
+#include "core/Utility.h"
 #include "keyer/KeyerCommand.h"
 #include "settings/SettingsFile.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MainState.h"
+#include "core/MainState.h"
 #include "pool/ImportSetup.h"
 
 namespace zpt {

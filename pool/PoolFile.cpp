@@ -1,7 +1,7 @@
 #include "pool/PoolFile.h"
 
-#include "engine/TextFile.h"
-#include "engine/Utility.h"
+#include "core/TextFile.h"
+#include "core/Utility.h"
 
 namespace zpt::pool {
 

@@ -1,7 +1,7 @@
 #include "session/LogViewer.h"
 
-#include "app/Dialogs.h"
-#include "engine/TextFile.h"
+#include "core/Dialogs.h"
+#include "core/TextFile.h"
 #include "session/SessionLog.h"
 
 namespace zpt {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/MainState.h"
-#include "app/PathCatalogue.h"
+#include "core/MainState.h"
+#include "core/PathCatalogue.h"
 
 namespace zpt {
 

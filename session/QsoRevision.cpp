@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/Dialogs.h"
-#include "app/Prompts.h"
+#include "core/Dialogs.h"
+#include "core/Prompts.h"
 #include "engine/Finders.h"
-#include "engine/Utility.h"
+#include "core/Utility.h"
 
 namespace zpt {
 namespace {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "app/MainState.h"
-#include "app/MainView.h"
+#include "core/MainState.h"
+#include "core/MainView.h"
 
 namespace zpt {
 

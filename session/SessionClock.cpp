@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/DateTime.h"
+#include "core/DateTime.h"
 
 namespace zpt {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/MainView.h"
+#include "core/MainView.h"
 
 namespace zpt {
 

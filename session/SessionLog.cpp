@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-#include "app/Dialogs.h"
-#include "app/Prompts.h"
-#include "engine/Clock.h"
-#include "engine/TextFile.h"
-#include "engine/Utility.h"
+#include "core/Dialogs.h"
+#include "core/Prompts.h"
+#include "core/Clock.h"
+#include "core/TextFile.h"
+#include "core/Utility.h"
 #include "session/ScoringSummary.h"
 #include "settings/SettingsFile.h"
 

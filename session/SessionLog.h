@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/MainState.h"
-#include "app/PathCatalogue.h"
-#include "engine/DateTime.h"
+#include "core/MainState.h"
+#include "core/PathCatalogue.h"
+#include "core/DateTime.h"
 
 namespace zpt {
 

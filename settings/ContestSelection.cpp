@@ -1,8 +1,8 @@
 #include "settings/ContestSelection.h"
 
-#include "app/Dialogs.h"
-#include "engine/TextFile.h"
-#include "engine/Utility.h"
+#include "core/Dialogs.h"
+#include "core/TextFile.h"
+#include "core/Utility.h"
 #include "settings/SettingsFile.h"
 
 namespace zpt {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MainState.h"
+#include "core/MainState.h"
 
 namespace zpt {
 

@@ -1,7 +1,7 @@
 #include "settings/SessionConfig.h"
 
-#include "engine/TextFile.h"
-#include "engine/Utility.h"
+#include "core/TextFile.h"
+#include "core/Utility.h"
 #include "settings/SettingsFile.h"
 
 namespace zpt {

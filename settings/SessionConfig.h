@@ -4,27 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/MainState.h"
+#include "core/DialogData.h"
+#include "core/MainState.h"
 
 namespace zpt {
-
-// The choices of the session configuration window, as stored in ConfigRestart.rst.
-struct SessionConfig {
-    std::string duration;      // "1" ... "60", or empty when no length was chosen
-    bool openEnded = false;
-    bool randomCallers = false;
-    bool prefillBonus = false;
-    bool rubberClock = false;  // a QSO under way at the end may be completed
-};
-
-// What the main window hands the configuration window before it shows: where the
-// file is, the boxes ticked from the main window state, and the contest.
-struct SessionConfigRequest {
-    std::string settingsPath;
-    bool openEnded = true;
-    bool randomCallers = false;
-    Contest contest = Contest::VexilZpt;
-};
 
 // The lengths offered, in minutes, in the order shown.
 const std::vector<std::string>& sessionLengths();

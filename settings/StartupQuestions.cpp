@@ -1,9 +1,9 @@
 #include "settings/StartupQuestions.h"
 
-#include "app/PathCatalogue.h"
-#include "app/Prompts.h"
-#include "engine/TextFile.h"
-#include "engine/Utility.h"
+#include "core/PathCatalogue.h"
+#include "core/Prompts.h"
+#include "core/TextFile.h"
+#include "core/Utility.h"
 #include "settings/SettingsFile.h"
 
 namespace zpt {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/MainState.h"
+#include "core/MainState.h"
 
 namespace zpt {
 

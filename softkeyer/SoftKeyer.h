@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Random.h"
+#include "core/Random.h"
 #include "softkeyer/CommandInterpreter.h"
 #include "softkeyer/KeyerState.h"
 #include "softkeyer/Transmission.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "keyer/VirtualPort.h"
+#include "core/VirtualPort.h"
 #include "softkeyer/AudioOutput.h"
 
 namespace zpt::softkeyer {

@@ -18,7 +18,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include "engine/Random.h"
+#include "core/Random.h"
 #include "softkeyer/AudioOutput.h"
 #include "softkeyer/KeyerState.h"
 #include "softkeyer/PacedOutput.h"

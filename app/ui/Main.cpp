@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 #include "app/Trainer.h"
-#include "app/ui/Widgets.h"
+#include "core/ui/Widgets.h"
 
 namespace zpt {
 

@@ -2,7 +2,7 @@
 
 #include <QMainWindow>
 
-#include "app/MainView.h"
+#include "core/MainView.h"
 
 class QAction;
 class QFrame;

@@ -4,9 +4,9 @@
 #include <QFileDialog>
 #include <QUrl>
 
-#include "app/PathCatalogue.h"
+#include "core/PathCatalogue.h"
 #include "app/ui/AboutUnit.h"
-#include "app/ui/Widgets.h"
+#include "core/ui/Widgets.h"
 #include "keyer/ui/ArduinoTests.h"
 #include "keyer/ui/Connect.h"
 #include "pool/ui/ImportMembers.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Dialogs.h"
+#include "core/Dialogs.h"
 
 class QWidget;
 

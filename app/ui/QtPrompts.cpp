@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/ui/Widgets.h"
+#include "core/ui/Widgets.h"
 
 namespace zpt {
 namespace {

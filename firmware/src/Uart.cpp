@@ -1,5 +1,6 @@
 #include <avr/interrupt.h>
 #include <avr/io.h>
+#include <avr/pgmspace.h>
 
 #include "Hardware.h"
 
@@ -35,12 +36,13 @@ bool uartRead(char& c)
     return true;
 }
 
-void uartWrite(const char* text)
+void uartWrite(const char* flashText)
 {
-    for (; *text; ++text) {
+    for (char c = static_cast<char>(pgm_read_byte(flashText)); c != 0;
+         c = static_cast<char>(pgm_read_byte(++flashText))) {
         while (!(UCSR0A & _BV(UDRE0))) {
         }
-        UDR0 = static_cast<uint8_t>(*text);
+        UDR0 = static_cast<uint8_t>(c);
     }
 }
 

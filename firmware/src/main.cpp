@@ -2,6 +2,7 @@
 // sounds them in Morse on D9, each transmission at its level on the MCP41010.
 #include <avr/interrupt.h>
 #include <avr/io.h>
+#include <avr/pgmspace.h>
 #include <avr/sleep.h>
 #include <util/atomic.h>
 
@@ -63,7 +64,7 @@ constexpr uint16_t callerPauseMaxMs = 400;
 void enqueue(const morse::Sounding& s)
 {
     if (queueCount == queueSize) {
-        uartWrite("ERROR: queue full, transmission dropped\r\n");
+        uartWrite(PSTR("ERROR: queue full, transmission dropped\r\n"));
         return;
     }
     Queued& q = queue[(queueHead + queueCount) % queueSize];
@@ -140,7 +141,7 @@ int main()
     potentiometerBegin();
     set_sleep_mode(SLEEP_MODE_IDLE);
     sei();
-    uartWrite("ZPT keyer ready\r\n");
+    uartWrite(PSTR("ZPT keyer ready\r\n"));
     for (;;) {
         char c;
         while (uartRead(c)) {

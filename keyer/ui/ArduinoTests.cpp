@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/ui/Widgets.h"
+#include "core/ui/Widgets.h"
 
 namespace zpt {
 namespace {

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/Widgets.h"
+#include "core/ui/Widgets.h"
 #include "settings/SettingsFile.h"
 
 namespace zpt {

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/Widgets.h"
+#include "core/ui/Widgets.h"
 
 namespace zpt {
 

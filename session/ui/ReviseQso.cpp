@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/ui/Widgets.h"
+#include "core/ui/Widgets.h"
 
 namespace zpt {
 

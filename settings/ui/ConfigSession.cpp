@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Prompts.h"
-#include "app/ui/Widgets.h"
+#include "core/Prompts.h"
+#include "core/ui/Widgets.h"
 #include "settings/SettingsFile.h"
 
 namespace zpt {

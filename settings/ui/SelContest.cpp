@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/Widgets.h"
+#include "core/ui/Widgets.h"
 #include "settings/ContestSelection.h"
 
 namespace zpt {

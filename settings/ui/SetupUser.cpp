@@ -9,7 +9,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "app/ui/Widgets.h"
+#include "core/ui/Widgets.h"
 
 namespace zpt {
 namespace {

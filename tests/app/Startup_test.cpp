@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "app/Trainer.h"
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/TrainerFixture.h"
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 #include "session/LogViewer.h"
 #include "session/ScoringSummary.h"
 #include "session/SessionLog.h"

@@ -18,7 +18,7 @@
 #include "KeyerEvent.h"
 #include "ProgramFolder.h"
 #include "VirtualDisplay.h"
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 #include "keyer/KeyerCommand.h"
 #include "settings/SettingsFile.h"
 

@@ -8,11 +8,11 @@
 #include <tuple>
 #include <vector>
 
-#include "app/MainState.h"
-#include "app/PathCatalogue.h"
+#include "core/MainState.h"
+#include "core/PathCatalogue.h"
 #include "engine/CallersToSend.h"
-#include "engine/Random.h"
-#include "engine/TextFile.h"
+#include "core/Random.h"
+#include "core/TextFile.h"
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/MainState.h"
-#include "engine/DateTime.h"
+#include "core/MainState.h"
+#include "core/DateTime.h"
 #include "engine/Judge.h"
 
 namespace zpt {

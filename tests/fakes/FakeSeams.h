@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/Dialogs.h"
-#include "app/MainView.h"
-#include "app/Prompts.h"
-#include "engine/Clock.h"
-#include "engine/DateTime.h"
-#include "engine/Random.h"
-#include "engine/Waiter.h"
-#include "keyer/KeyerLink.h"
+#include "core/Dialogs.h"
+#include "core/MainView.h"
+#include "core/Prompts.h"
+#include "core/Clock.h"
+#include "core/DateTime.h"
+#include "core/Random.h"
+#include "core/Waiter.h"
+#include "core/KeyerLink.h"
 
 namespace zpt::test {
 

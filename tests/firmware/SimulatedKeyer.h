@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "keyer/UniqueFd.h"
+#include "core/UniqueFd.h"
 
 struct avr_t;
 struct avr_irq_t;

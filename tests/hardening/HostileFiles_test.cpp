@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/MainState.h"
-#include "app/PathCatalogue.h"
+#include "core/MainState.h"
+#include "core/PathCatalogue.h"
 #include "app/Trainer.h"
 #include "engine/CallersToSend.h"
 #include "engine/OperatorProfile.h"
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
 #include "hardening/FaultTools.h"

@@ -12,7 +12,7 @@
 
 #include "app/Trainer.h"
 #include "app/TrainerFixture.h"
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
 #include "keyer/PortConnection.h"

@@ -3,9 +3,9 @@
 #include <random>
 #include <string>
 
-#include "app/MainState.h"
-#include "app/PathCatalogue.h"
-#include "engine/TextFile.h"
+#include "core/MainState.h"
+#include "core/PathCatalogue.h"
+#include "core/TextFile.h"
 #include "fakes/FakeSeams.h"
 #include "session/SessionLog.h"
 #include "fakes/TempFolder.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/MainState.h"
-#include "app/PathCatalogue.h"
+#include "core/MainState.h"
+#include "core/PathCatalogue.h"
 #include "engine/CallersToSend.h"
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
 #include "hardening/FaultTools.h"

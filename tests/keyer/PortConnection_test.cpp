@@ -4,12 +4,12 @@
 
 #include <stdexcept>
 
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
 #include "keyer/PortConnection.h"
 #include "keyer/PtyPair.h"
-#include "keyer/VirtualPort.h"
+#include "core/VirtualPort.h"
 
 namespace zpt {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
 #include "keyer/PortSettings.h"

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "keyer/UniqueFd.h"
+#include "core/UniqueFd.h"
 
 namespace zpt::test {
 

@@ -9,7 +9,6 @@
 #include "morse/MorseCode.h"
 #include "morse/ParisTiming.h"
 #include "softkeyer/KeyerState.h"
-#include "softkeyer/MorseCode.h"
 #include "softkeyer/SoftKeyer.h"
 
 namespace zpt::morse {
@@ -180,13 +179,35 @@ TEST(KeyerLevel, potentiometerStepIsTheSoftwareKeyersAmplitudeRounded)
     }
 }
 
-TEST(MorseTable, packedCodesMatchTheSoftwareKeyersPatterns)
+TEST(MorseTable, everyCharacterSoundsItsInternationalCode)
 {
+    struct Case {
+        char character;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {'A', ".-"}, {'B', "-..."}, {'C', "-.-."}, {'D', "-.."}, {'E', "."}, {'F', "..-."}, {'G', "--."},
+        {'H', "...."}, {'I', ".."}, {'J', ".---"}, {'K', "-.-"}, {'L', ".-.."}, {'M', "--"}, {'N', "-."},
+        {'O', "---"}, {'P', ".--."}, {'Q', "--.-"}, {'R', ".-."}, {'S', "..."}, {'T', "-"}, {'U', "..-"},
+        {'V', "...-"}, {'W', ".--"}, {'X', "-..-"}, {'Y', "-.--"}, {'Z', "--.."}, {'0', "-----"}, {'1', ".----"},
+        {'2', "..---"}, {'3', "...--"}, {'4', "....-"}, {'5', "....."}, {'6', "-...."}, {'7', "--..."},
+        {'8', "---.."}, {'9', "----."}, {'/', "-..-."}, {'?', "..--.."}, {'.', ".-.-.-"}, {',', "--..--"},
+        {'=', "-...-"},
+    };
+    std::string known;
+    for (const Case& c : cases) {
+        EXPECT_EQ(morsePattern(c.character), c.pattern) << c.character;
+        known.push_back(c.character);
+        if (c.character >= 'A' && c.character <= 'Z') {
+            EXPECT_EQ(morsePattern(static_cast<char>(c.character - 'A' + 'a')), c.pattern) << c.character;
+        }
+    }
+    // Everything else has no code, so the keyer skips it.
     for (int c = -128; c < 128; ++c) {
-        std::string pattern;
-        for (std::uint8_t code = morseCode(static_cast<char>(c)); code > 1; code >>= 1)
-            pattern.push_back(code & 1 ? '-' : '.');
-        EXPECT_EQ(pattern, std::string(morsePattern(static_cast<char>(c)))) << c;
+        const char ch = static_cast<char>(c);
+        if (known.find(upperCase(ch)) == std::string::npos) {
+            EXPECT_EQ(morseCode(ch), 0) << c;
+        }
     }
 }
 

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <stdexcept>
 
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
 #include "pool/MemberImport.h"
@@ -379,7 +379,7 @@ TEST(ShippedSamples, importAtOnceInTheirContests)
 } // namespace
 } // namespace zpt
 
-#include "app/PathCatalogue.h"
+#include "core/PathCatalogue.h"
 #include "engine/CallersToSend.h"
 
 namespace zpt {

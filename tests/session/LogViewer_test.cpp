@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/PathCatalogue.h"
-#include "engine/TextFile.h"
+#include "core/PathCatalogue.h"
+#include "core/TextFile.h"
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
 #include "session/LogViewer.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Utility.h"
+#include "core/Utility.h"
 #include "fakes/FakeSeams.h"
 #include "session/QsoRevision.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/TrainerFixture.h"
-#include "engine/DateTime.h"
+#include "core/DateTime.h"
 #include "session/SessionClock.h"
 
 namespace zpt {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/PathCatalogue.h"
+#include "core/PathCatalogue.h"
 #include "engine/Judge.h"
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
 #include "session/SessionLog.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/OperatorProfile.h"
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 #include "fakes/TempFolder.h"
 #include "settings/OperatorInfo.h"
 

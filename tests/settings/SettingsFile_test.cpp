@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <iterator>
 
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 #include "fakes/TempFolder.h"
 #include "settings/SettingsFile.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/PathCatalogue.h"
+#include "core/PathCatalogue.h"
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
 #include "settings/StartupQuestions.h"

@@ -9,7 +9,7 @@
 #include <pty.h>
 #include <unistd.h>
 
-#include "app/PathCatalogue.h"
+#include "core/PathCatalogue.h"
 #include "app/Trainer.h"
 #include "app/ui/Main.h"
 #include "fakes/FakeSeams.h"

@@ -10,7 +10,7 @@
 
 #include <sys/stat.h>
 
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
 #include "keyer/PtyPair.h"

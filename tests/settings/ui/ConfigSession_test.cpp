@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
 #include "settings/ui/ConfigSession.h"

@@ -1,4 +1,4 @@
-#include "app/ui/Widgets.h"
+#include "core/ui/Widgets.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "app/MainState.h"
+#include "core/MainState.h"
 
-#include "engine/Utility.h"
+#include "core/Utility.h"
 
 namespace zpt {
 

@@ -1,4 +1,4 @@
-#include "engine/DateTime.h"
+#include "core/DateTime.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "engine/Clock.h"
+#include "core/Clock.h"
 
 #include <chrono>
 #include <ctime>
 #include <thread>
 
-#include "engine/Random.h"
-#include "engine/Waiter.h"
+#include "core/Random.h"
+#include "core/Waiter.h"
 
 namespace zpt {
 namespace {

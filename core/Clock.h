@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DateTime.h"
+#include "core/DateTime.h"
 
 namespace zpt {
 

@@ -1,11 +1,11 @@
-#include "app/PathCatalogue.h"
+#include "core/PathCatalogue.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
 
-#include "engine/TextFile.h"
+#include "core/TextFile.h"
 
 namespace zpt {
 namespace {

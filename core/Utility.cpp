@@ -1,4 +1,4 @@
-#include "engine/Utility.h"
+#include "core/Utility.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <climits>
 #include <ctime>
 
-#include "engine/Clock.h"
-#include "softkeyer/MorseCode.h"
+#include "core/Clock.h"
+#include "morse/MorseCode.h"
 
 namespace zpt {
 

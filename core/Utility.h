@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/DateTime.h"
+#include "core/DateTime.h"
 
 namespace zpt {
 

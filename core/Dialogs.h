@@ -4,10 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/SessionConfig.h"
-
-#include "app/MainState.h"
-#include "pool/ImportSetup.h"
+#include "core/DialogData.h"
 
 namespace zpt {
 

@@ -5,8 +5,8 @@
 
 #include <ctime>
 
-#include "engine/DateTime.h"
-#include "engine/Utility.h"
+#include "core/DateTime.h"
+#include "core/Utility.h"
 #include "fakes/FakeSeams.h"
 #include "fakes/TempFolder.h"
 
