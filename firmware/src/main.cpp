@@ -120,9 +120,11 @@ void serviceQueue()
     k.text = morse::RepeatedText{morse::Slice{q.text, q.length}, q.twice};
     k.wpm = q.wpm;
     k.tone = toneSetting(q.pitch);
+    // The pause runs from the last key-up; an unsigned difference stays right
+    // however long the keyer has been idle (the tick count wraps after 12 days).
     uint32_t up = 0;
     uint32_t start = ticksNow();
-    if (lastKeyUp(up) && static_cast<int32_t>(up + q.pauseTicks - start) > 0)
+    if (lastKeyUp(up) && start - up < q.pauseTicks)
         start = up + q.pauseTicks;
     headSounding = true;
     startKeying(k, start);
