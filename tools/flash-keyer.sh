@@ -55,7 +55,7 @@ if [ ! -r "$port" ] || [ ! -w "$port" ]; then
   group=$(stat -c %G "$port" 2>/dev/null || echo dialout)
   if ! id -nG | tr ' ' '\n' | grep -qx "$group"; then
     echo "ERROR: you may not open $port: your user is not in the group \"$group\". Join it with" >&2
-    echo "  sudo usermod -aG $group $USER" >&2
+    echo "  sudo usermod -aG $group ${USER:-$(id -un)}" >&2
     echo "then log out and in again." >&2
   else
     echo "ERROR: you may not open $port (no read and write permission)." >&2
