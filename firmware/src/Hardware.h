@@ -21,6 +21,7 @@ constexpr uint32_t ticksFromMs(uint32_t ms) { return ms * (tickRate / 1000); }
 // Serial line, 9600 bit/s 8N1, received by interrupt into a ring buffer.
 void uartBegin();
 bool uartRead(char& c);
+bool uartPending();
 // Writes a text kept in flash (PSTR), waiting for each byte to go out.
 void uartWrite(const char* flashText);
 

@@ -36,6 +36,8 @@ bool uartRead(char& c)
     return true;
 }
 
+bool uartPending() { return ringTail != ringHead; }
+
 void uartWrite(const char* flashText)
 {
     for (char c = static_cast<char>(pgm_read_byte(flashText)); c != 0;

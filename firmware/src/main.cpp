@@ -152,11 +152,16 @@ int main()
                 handle(reader.frame());
         }
         serviceQueue();
-        // Sleep until the next interrupt: a byte, or the keying tick.
+        // Sleep until the next interrupt: a byte, or the keying tick. A byte
+        // that came in since the ring was last read is taken at once; sei lets
+        // the sleep instruction run before any interrupt, so none is missed.
         cli();
-        sleep_enable();
+        if (!uartPending()) {
+            sleep_enable();
+            sei();
+            sleep_cpu();
+            sleep_disable();
+        }
         sei();
-        sleep_cpu();
-        sleep_disable();
     }
 }
