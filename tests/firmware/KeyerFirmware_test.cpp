@@ -326,10 +326,12 @@ TEST_F(KeyerFirmwareTest, parisTimingPitchAndLatency)
         }();
         ASSERT_EQ(h.marks.size(), downs.size());
         double worstGap = 0;
+        double worstGapUs = 0;
         for (std::size_t i = 1; i < downs.size(); ++i) {
             const double ideal = (downs[i] - downs[i - 1]) * dit;
             const double got = h.marks[i].downMs - h.marks[i - 1].downMs;
             worstGap = std::max(worstGap, std::abs(got - ideal) / ideal);
+            worstGapUs = std::max(worstGapUs, 1000 * std::abs(got - ideal));
         }
         const double idealSpan = downs.back() * dit;
         const double span = h.marks.back().downMs - h.marks.front().downMs;
@@ -348,9 +350,9 @@ TEST_F(KeyerFirmwareTest, parisTimingPitchAndLatency)
         EXPECT_LE(worstMarkMs, 500.0 / run.pitch + 0.01) << run.wpm;
         EXPECT_NEAR(h.pitch, run.pitch, 0.5) << run.wpm;
         EXPECT_LT(latency, 2.0) << run.wpm;
-        std::printf("keyer figures: %d wpm: span %+.4f %%, worst key-down interval %.4f %%, worst mark %.3f ms; "
+        std::printf("keyer figures: %d wpm: span %+.5f %%, worst key-down interval %.5f %% (%.2f us), worst mark %.3f ms; "
                     "%d Hz measured %.3f Hz (%+.3f); last byte to first edge %.3f ms\n",
-                    run.wpm, 100 * spanError, 100 * worstGap, worstMarkMs, run.pitch, h.pitch, h.pitch - run.pitch,
+                    run.wpm, 100 * spanError, 100 * worstGap, worstGapUs, worstMarkMs, run.pitch, h.pitch, h.pitch - run.pitch,
                     latency);
     }
 }
