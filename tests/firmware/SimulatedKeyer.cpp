@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 
 #include <simavr/avr_eeprom.h>
@@ -52,6 +53,15 @@ SimulatedKeyer::SimulatedKeyer(const std::string& elfPath, std::vector<std::uint
     avr_->frequency = static_cast<std::uint32_t>(clockHz);
     avr_->sleep = noSleep;
     avr_load_firmware(avr_, &firmware);
+    // The chip has its own copy of the code now; the symbols may still be
+    // looked at while it runs.
+    std::free(firmware.flash);
+    std::free(firmware.eeprom);
+    std::free(firmware.fuse);
+    std::free(firmware.lockbits);
+    for (std::uint32_t i = 0; i < firmware.symbolcount; ++i)
+        elfSymbols_.push_back(firmware.symbol[i]);
+    elfSymbols_.push_back(firmware.symbol);
 
     eeprom.resize(eepromSize, 0xFF);   // an erased chip reads 0xFF
     avr_eeprom_desc_t desc{eeprom.data(), 0, static_cast<std::uint32_t>(eeprom.size())};
@@ -85,6 +95,8 @@ SimulatedKeyer::~SimulatedKeyer()
         avr_terminate(avr_);
         std::free(avr_);
     }
+    for (void* p : elfSymbols_)
+        std::free(p);
 }
 
 void SimulatedKeyer::drainPty()

@@ -68,6 +68,7 @@ private:
     void drainPty();
 
     avr_t* avr_ = nullptr;
+    std::vector<void*> elfSymbols_;   // read with the firmware, freed after the chip
     UniqueFd master_;
     UniqueFd slave_;   // held open so the line never hangs up between the program's opens
     std::string slavePath_;
