@@ -10,6 +10,7 @@ packages=(
   socat libcap2-bin fonts-dejavu-core
   xvfb xdotool valgrind
   clang libclang-rt-14-dev
+  gcc-avr avr-libc binutils-avr simavr libsimavr-dev avrdude psmisc
 )
 
 missing=()
