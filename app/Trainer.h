@@ -79,7 +79,8 @@ public:
     QsoFlow& flow() { return flow_; }
 
     // Menu commands.
-    void changeContest();
+    // True when a contest was applied.
+    bool changeContest();
     void buildNewSetOfCallers();
     void saveCurrentSessionLog();
     void connectPort();
@@ -113,7 +114,8 @@ private:
     void qsoJudged(const JudgedQso& qso) override;
     void selectLastQso() override;
 
-    void prepareSession();
+    // True when the caller pool import was shown.
+    bool prepareSession();
     void enterPhase(SessionPhase phase);
     void setSessionTimer(bool on);
     void takeOverSessionConfig(const SessionConfig& config);
