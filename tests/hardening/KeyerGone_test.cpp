@@ -45,7 +45,7 @@ struct KeyerGone : ::testing::Test {
                                                   [](std::function<void()> task) { task(); },
                                                   10ms}};
     Trainer trainer{folder.path(), TrainerSeams{world.view, world.prompts, world.dialogs, connection, world.clock,
-                                                world.waiter, world.random}};
+                                                world.sequencer, world.random}};
 
     KeyerGone()
     {
