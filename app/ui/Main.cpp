@@ -267,8 +267,8 @@ void TfmMain::buildControlGroup(QWidget* parent)
     ebRemainingTime->setObjectName("ebRemainingTime");
     ebRemainingTime->setReadOnly(true);
     ebRemainingTime->setFocusPolicy(Qt::NoFocus);
-    ebRemainingTime->setMinimumWidth(113);
-    ebRemainingTime->setMaximumWidth(113);
+    // 113 pixels, or what the desktop's font asks for.
+    ebRemainingTime->setFixedWidth(std::max(113, ebRemainingTime->sizeHint().width()));
     remain->addWidget(Label1);
     remain->addWidget(ebRemainingTime);
     row->addLayout(remain);

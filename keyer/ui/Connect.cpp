@@ -88,6 +88,9 @@ void TfmConnect::FormActivate()
     fillList(cbStopBits, stopBitsItems(), lists.stopBits);
     fillList(cbParity, parityItems(), lists.parity);
     showButtonStates();
+    // The port list may have grown a longer path: the window widens to show it.
+    layout()->activate();
+    resize(size().expandedTo(sizeHint()));
 }
 
 PortChoice TfmConnect::shownChoice() const

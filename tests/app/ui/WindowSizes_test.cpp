@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -84,7 +85,8 @@ struct EveryWindow : ::testing::Test {
         ::mkdir(folder.file("dev").c_str(), 0755);
         ::mkdir(folder.file("tty").c_str(), 0755);
         folder.write("dev/ttyUSB0", "");
-        folder.write(std::string("dev/") + longDevice, "");
+        // Extra ports are listed only when they are character devices.
+        ASSERT_EQ(::symlink("/dev/null", folder.file(std::string("dev/") + longDevice).c_str()), 0);
         folder.write(extraPortsFileName, folder.file(std::string("dev/") + longDevice) + "\n");
         connection = std::make_unique<PortConnection>(PortConnectionSetup{
             world.prompts, folder.file("CommRestart.rst"),
@@ -93,7 +95,7 @@ struct EveryWindow : ::testing::Test {
         fmMain = std::make_unique<TfmMain>();
         dialogs = std::make_unique<QtDialogs>(
             fmMain.get(),
-            DialogSeams{world.prompts, world.keyer, world.waiter, world.random, folder.path(), connection.get()});
+            DialogSeams{world.prompts, world.keyer, world.sequencer, world.random, folder.path(), connection.get()});
         ImportSetup import;
         import.instructions = importInstruction(Contest::VexilZpt);
         import.settingsPath = folder.file("ImportMembersRestart.rst");
