@@ -90,7 +90,8 @@ public:
     void queue(void (Trainer::*operation)());
 
     // Menu commands.
-    void changeContest();
+    // True when a contest was applied.
+    bool changeContest();
     void buildNewSetOfCallers();
     void saveCurrentSessionLog();
     void connectPort();
@@ -127,7 +128,8 @@ private:
     void qsoJudged(const JudgedQso& qso) override;
     void selectLastQso() override;
 
-    void prepareSession();
+    // True when the caller pool import was shown.
+    bool prepareSession();
     void enterPhase(SessionPhase phase);
     void setSessionTimer(bool on);
     void takeOverSessionConfig(const SessionConfig& config);

@@ -120,8 +120,8 @@ std::optional<std::string> QtDialogs::chooseSaveFile(const std::string& folder, 
 
 std::optional<std::string> QtDialogs::chooseOpenFile(const std::string& folder)
 {
-    const QString chosen = QFileDialog::getOpenFileName(parent_, QString(), fromLocal(folder),
-                                                        "Log files (*.log);;All files (*)");
+    // Any text file can be read in the viewer: every file is offered.
+    const QString chosen = QFileDialog::getOpenFileName(parent_, QString(), fromLocal(folder));
     if (chosen.isEmpty())
         return std::nullopt;
     return toLocal(chosen);

@@ -256,7 +256,11 @@ public:
         remaining = text;
         colour = c;
     }
-    void addLoggedQso(const LoggedQsoRow& row) override { rows.push_back(row); }
+    void addLoggedQso(const LoggedQsoRow& row) override
+    {
+        rows.push_back(row);
+        focusedRow = rows.size() - 1;
+    }
     void clearLoggedQsos() override
     {
         rows.clear();
