@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/MainState.h"
@@ -28,6 +29,13 @@ struct TrainerSeams {
     Clock& clock;
     Sequencer& sequencer;
     Random& random;
+};
+
+// What the trainer tells the software keyer: whether a session runs (its band
+// noise sounds only then) and that its band conditions were changed.
+struct SoftKeyerHooks {
+    std::function<void(bool running)> sessionRunning;
+    std::function<void()> bandConditionsChanged;
 };
 
 // The documents and pages of the Help menu.
@@ -82,13 +90,15 @@ public:
     void queue(void (Trainer::*operation)());
 
     // Menu commands.
-    void changeContest();
+    // True when a contest was applied.
+    bool changeContest();
     void buildNewSetOfCallers();
     void saveCurrentSessionLog();
     void connectPort();
     void operatorInfo();
     void configureSession();
     void testArduino();
+    void bandConditions();
     void viewCurrentLog();
     void viewPreviousLog();
     // File > "Exit": the unsaved log is offered first; true when the window may close.
@@ -97,6 +107,8 @@ public:
     void reviseQso();
     void openHelp(HelpCommand command);
     void about();
+
+    void attachSoftKeyer(SoftKeyerHooks hooks) { softKeyer_ = std::move(hooks); }
 
     // Takes stored session settings over (when the user keeps them at start).
     void loadSessionSettings();
@@ -116,7 +128,8 @@ private:
     void qsoJudged(const JudgedQso& qso) override;
     void selectLastQso() override;
 
-    void prepareSession();
+    // True when the caller pool import was shown.
+    bool prepareSession();
     void enterPhase(SessionPhase phase);
     void setSessionTimer(bool on);
     void takeOverSessionConfig(const SessionConfig& config);
@@ -140,6 +153,7 @@ private:
     SessionPhase phase_ = SessionPhase::Idle;
     bool sessionTimerOn_ = false;
     bool layoutRestored_ = false;
+    SoftKeyerHooks softKeyer_;
     std::int64_t elapsedSeconds_ = 0;
 };
 

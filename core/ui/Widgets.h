@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -28,6 +29,9 @@ void fillList(QComboBox* list, const std::vector<std::string>& items, std::optio
 void selectValue(QComboBox* list, const std::string& value);
 // The chosen item's text, or "" when none is chosen.
 std::string selectedValue(const QComboBox* list);
+
+// Widens a text field to show the text it usually holds whole, frame included.
+void widenFor(QLineEdit* field, const QString& usualText);
 
 // A push button that never takes Enter for itself: Enter in a text field of the
 // window must not press it.
