@@ -247,9 +247,9 @@ private:
 // The waits between commands are timers of the event loop, so it runs meanwhile.
 void settle(FarEnd& keyer, std::size_t commands)
 {
-    const long long deadline = monotonicNs() + 3'000'000'000LL;
+    const long long deadline = monotonicNs() + 10'000'000'000LL;
     while (keyer.arrivals().size() < commands && monotonicNs() < deadline)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QTest::qWait(1);
 }
 
 // The main window on a running open-ended session, its keyer port connected to
@@ -438,11 +438,23 @@ void measureStalls(int argc, char** argv)
             {"F3 key", "K1ABC BOB 12", key(Qt::Key_F3), {0, 500, 500}},
         };
         constexpr int rounds = 5;
+        auto maxOf = [](const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); };
         StallProbe probe;
+        // What the machine itself does to a 1 ms timer with nothing to do: the floor of the figures below.
+        std::vector<double> idle;
+        for (int i = 0; i < 10; ++i) {
+            probe.start();
+            const long long until = monotonicNs() + 500'000'000LL;
+            while (monotonicNs() < until)
+                QTest::qWait(1);
+            idle.push_back(probe.stopMs());
+        }
+        std::printf("longest stall of the idle event loop, 10 x 0.5 s: median %.2f ms, max %.2f ms\n", median(idle),
+                    *std::max_element(idle.begin(), idle.end()));
         std::vector<double> pressToByte, wireErrors;
         std::printf("longest stall of the event loop while the sequence goes out (%d rounds each):\n", rounds);
         for (const Flow& flow : flows) {
-            std::vector<double> stalls;
+            std::vector<double> stalls, flowWire, flowPress, drift;
             for (int round = 0; round < rounds; ++round) {
                 session.fmMain.ebEntry->setText(flow.entry);
                 session.trainer.state().exchangeSent = false;
@@ -452,25 +464,34 @@ void measureStalls(int argc, char** argv)
                 flow.press(session.fmMain);
                 settle(session.line, flow.offsets.size());
                 // Until the sequencer is idle again, and a little after.
+                while (session.sequencer.busy())
+                    QTest::qWait(1);
                 const long long deadline = monotonicNs() + 50'000'000LL;
                 while (monotonicNs() < deadline)
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                    QTest::qWait(1);
                 stalls.push_back(probe.stopMs());
                 const auto a = session.line.arrivals();
                 if (a.size() != flow.offsets.size()) {
                     std::printf("  %s: %zu commands instead of %zu\n", flow.name, a.size(), flow.offsets.size());
                     continue;
                 }
-                pressToByte.push_back(static_cast<double>(a[0] - pressed) / 1e6);
+                flowPress.push_back(static_cast<double>(a[0] - pressed) / 1e6);
+                // Each pause on the wire against its length, and the last command against its planned
+                // offset from the first (the pauses' errors added up).
                 for (std::size_t i = 1; i < a.size(); ++i)
-                    wireErrors.push_back(std::abs(static_cast<double>(a[i] - a[0]) / 1e6 -
-                                                  static_cast<double>(flow.offsets[i])));
+                    if (flow.offsets[i] != flow.offsets[i - 1])
+                        flowWire.push_back(std::abs(static_cast<double>(a[i] - a[i - 1]) / 1e6 -
+                                                    static_cast<double>(flow.offsets[i] - flow.offsets[i - 1])));
+                drift.push_back(std::abs(static_cast<double>(a.back() - a.front()) / 1e6 -
+                                         static_cast<double>(flow.offsets.back())));
             }
-            std::printf("  %-24s median %6.2f ms, max %6.2f ms\n", flow.name, median(stalls),
-                        *std::max_element(stalls.begin(), stalls.end()));
+            std::printf("  %-22s stall median %5.2f ms, max %6.2f ms; pause error max %5.2f ms; last command off by "
+                        "max %5.2f ms; press to byte max %5.2f ms\n",
+                        flow.name, median(stalls), maxOf(stalls), maxOf(flowWire), maxOf(drift), maxOf(flowPress));
+            wireErrors.insert(wireErrors.end(), flowWire.begin(), flowWire.end());
+            pressToByte.insert(pressToByte.end(), flowPress.begin(), flowPress.end());
         }
-        auto maxOf = [](const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); };
-        std::printf("commands on the wire against their planned offsets (%zu): median error %.3f ms, max %.3f ms\n",
+        std::printf("pauses on the wire against their lengths (%zu): median error %.3f ms, max %.3f ms\n",
                     wireErrors.size(), median(wireErrors), maxOf(wireErrors));
         std::printf("key press to first byte over all flows (%zu presses): median %.3f ms, max %.3f ms\n",
                     pressToByte.size(), median(pressToByte), maxOf(pressToByte));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <QTimer>
 
 #include "core/Sequencer.h"
@@ -17,7 +19,11 @@ protected:
     void stopTimer() override;
 
 private:
+    using Steady = std::chrono::steady_clock;
+
     QTimer timer_;
+    Steady::time_point due_{};
+    bool elapsing_ = false;
 };
 
 } // namespace zpt

@@ -265,5 +265,29 @@ TEST_F(MainWindow, fileExitStaysOpenWhenTheOfferedSaveFails)
     EXPECT_EQ(world.prompts.asked.front().title, "Warning");
 }
 
+// While the F1 button's polls go out, letters appear in the entry at once and
+// Enter waits until the polls are done.
+TEST_F(MainWindow, duringASequenceTypingShowsAtOnceAndKeysWaitTheirTurn)
+{
+    show();
+    fmMain.bnStart->click();
+    world.keyer.sent.clear();
+    world.sequencer.holding = true;
+    fmMain.bnCallCQ->click();
+    ASSERT_TRUE(world.sequencer.busy());
+    QTest::keyClicks(fmMain.ebEntry, "K1ABC");
+    EXPECT_EQ(fmMain.ebEntry->text(), "K1ABC");
+    QTest::keyClick(fmMain.ebEntry, Qt::Key_Return);
+    EXPECT_EQ(world.keyer.commands().size(), 3u);
+
+    world.sequencer.finish();
+    const Strings sent = world.keyer.commands();
+    ASSERT_EQ(sent.size(), 15u);
+    EXPECT_EQ(sent[12], "<C,>");
+    EXPECT_EQ(sent[13], "<M,K1ABC 5NN,>");
+    EXPECT_EQ(sent[14], "<X,K1ABC,>");
+    EXPECT_EQ(fmMain.ebEntry->text(), "K1ABC ");
+}
+
 } // namespace
 } // namespace zpt
