@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -28,6 +29,10 @@ void fillList(QComboBox* list, const std::vector<std::string>& items, std::optio
 void selectValue(QComboBox* list, const std::string& value);
 // The chosen item's text, or "" when none is chosen.
 std::string selectedValue(const QComboBox* list);
+
+// A text field that holds one line: a line break or other control character
+// pasted or dropped into it becomes a blank.
+QLineEdit* makeSingleLine(QLineEdit* edit);
 
 // A push button that never takes Enter for itself: Enter in a text field of the
 // window must not press it.

@@ -29,10 +29,10 @@ TfmImportMembers::TfmImportMembers(Prompts& prompts, Random& random, QWidget* pa
     column->addWidget(moInstruct);
 
     auto* files = new QGridLayout;
-    ebSource = new QLineEdit(this);
+    ebSource = makeSingleLine(new QLineEdit(this));
     ebSource->setObjectName("ebSource");
     bnBrowse = makeButton(this, "Browse", "bnBrowse");
-    ebDest = new QLineEdit(this);
+    ebDest = makeSingleLine(new QLineEdit(this));
     ebDest->setObjectName("ebDest");
     bnBrowseSave = makeButton(this, "Browse", "bnBrowseSave");
     files->addWidget(new QLabel("Source ", this), 0, 0);
