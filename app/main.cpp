@@ -1,4 +1,7 @@
+#include <cstdio>
 #include <exception>
+
+#include <QSessionManager>
 
 #include "core/PathCatalogue.h"
 #include "app/Trainer.h"
@@ -6,6 +9,7 @@
 #include "app/ui/Main.h"
 #include "app/ui/QtDialogs.h"
 #include "app/ui/QtPrompts.h"
+#include "app/ui/ShutdownWatch.h"
 #include "core/Clock.h"
 #include "core/Random.h"
 #include "core/Waiter.h"
@@ -42,6 +46,21 @@ int main(int argc, char** argv)
         zpt::Trainer trainer(folder,
                              zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, waiter, random});
         fmMain.attach(trainer);
+        // Ended from outside (kill, a closed terminal, logout): the log no save
+        // has written is kept in a file of its own; no question can be asked now.
+        const auto keepUnsavedLog = [&trainer] {
+            try {
+                trainer.writeUnsavedLog();
+                return true;
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "The unsaved session log could not be written: %s\n", e.what());
+                return false;
+            }
+        };
+        zpt::ShutdownWatch shutdownWatch([&keepUnsavedLog](int) { zpt::Application::exit(keepUnsavedLog() ? 0 : 1); });
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, [&keepUnsavedLog](QSessionManager&) {
+            keepUnsavedLog();
+        });
         fmMain.show();
         return app.exec();
     } catch (const std::exception& e) {
