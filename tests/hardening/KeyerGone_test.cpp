@@ -5,9 +5,6 @@
 
 #include <chrono>
 #include <algorithm>
-#include <deque>
-#include <functional>
-#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
@@ -40,16 +37,14 @@ std::chrono::nanoseconds processCpuTime()
 struct KeyerGone : ::testing::Test {
     test::TempFolder folder;
     test::FakeWorld world;
-    // The UI thread's queue: the reader thread posts, the test thread runs.
     // Declared before the connection, so it outlives the reader thread.
-    std::mutex postedMutex;
-    std::deque<std::function<void()>> posted;
+    test::UiQueue ui;
     std::unique_ptr<test::PtyPair> pty = std::make_unique<test::PtyPair>();
     PortConnection connection{PortConnectionSetup{world.prompts,
                                                   folder.file("CommRestart.rst"),
                                                   {folder.file("dev"), folder.file("tty"), folder.file("none")},
                                                   {},
-                                                  [this](std::function<void()> task) { post(std::move(task)); },
+                                                  ui.poster(),
                                                   10ms}};
     Trainer trainer{folder.path(), TrainerSeams{world.view, world.prompts, world.dialogs, connection, world.clock,
                                                 world.waiter, world.random}};
@@ -60,26 +55,6 @@ struct KeyerGone : ::testing::Test {
         trainer.formCreate();
         test::givePlainOperator(trainer);
         connection.connect({pty->path(), "57600", "8", "1", "None"});
-    }
-
-    void post(std::function<void()> task)
-    {
-        std::lock_guard lock(postedMutex);
-        posted.push_back(std::move(task));
-    }
-    void runPosted()
-    {
-        for (;;) {
-            std::function<void()> task;
-            {
-                std::lock_guard lock(postedMutex);
-                if (posted.empty())
-                    return;
-                task = std::move(posted.front());
-                posted.pop_front();
-            }
-            task();
-        }
     }
 
     int messagesContaining(const std::string& words) const
@@ -117,7 +92,7 @@ TEST_F(KeyerGone, aKeyerThatGoesAwayMidSessionIsReportedOnceWithoutSpinningAndTh
     for (int i = 0; i < 3; ++i) {
         trainer.flow().keyEnter();
         trainer.sessionTick();
-        runPosted();
+        ui.runPosted();
     }
     EXPECT_EQ(messagesContaining("has gone away"), 1);
     EXPECT_EQ(connection.thread(), nullptr);
@@ -152,7 +127,7 @@ TEST_F(KeyerGone, aHangUpIsToldAtOnceWithoutACommandAndConnectReachesTheNextPort
     pty->closeMaster();
     auto noticed = pulled;
     while (messagesContaining("has gone away") == 0 && std::chrono::steady_clock::now() - pulled < 10s) {
-        runPosted();
+        ui.runPosted();
         noticed = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(5ms);
     }
@@ -167,7 +142,7 @@ TEST_F(KeyerGone, aHangUpIsToldAtOnceWithoutACommandAndConnectReachesTheNextPort
     EXPECT_EQ(trainer.phase(), SessionPhase::Started);
     trainer.sessionTick();
     trainer.flow().keyF1();
-    runPosted();
+    ui.runPosted();
     EXPECT_EQ(messagesContaining("has gone away"), 1);
     EXPECT_EQ(trainer.phase(), SessionPhase::Started);
 
@@ -178,7 +153,7 @@ TEST_F(KeyerGone, aHangUpIsToldAtOnceWithoutACommandAndConnectReachesTheNextPort
     world.prompts.asked.clear();
     trainer.flow().keyF1();
     EXPECT_NE(second.read(4096, 2s).find("<M,CQ,>"), std::string::npos);
-    runPosted();
+    ui.runPosted();
     EXPECT_TRUE(world.prompts.asked.empty()) << world.prompts.asked[0].text;
 }
 
