@@ -13,6 +13,7 @@
 #include "core/TextFile.h"
 #include "core/Utility.h"
 #include "core/KeyerLink.h"
+#include "core/Sequencer.h"
 #include "keyer/PortSettings.h"
 #include "session/LogViewer.h"
 #include "session/QsoRevision.h"
@@ -36,7 +37,7 @@ bool blankOrControlOnly(const std::string& text)
 Trainer::Trainer(const std::string& programFolder, TrainerSeams seams)
     : seams_(seams),
       paths_(programFolder),
-      flow_(state_, QsoSeams{seams.view, seams.prompts, seams.keyer, seams.clock, seams.waiter, seams.random},
+      flow_(state_, QsoSeams{seams.view, seams.prompts, seams.keyer, seams.clock, seams.sequencer, seams.random},
             *this)
 {
 }
@@ -151,6 +152,11 @@ std::int32_t Trainer::secondsLeft() const
 {
     // A running open-ended session has no end to come near: callers keep coming until Stop.
     return state_.openEnded && sessionTimerOn_ ? INT32_MAX : state_.remainingSeconds;
+}
+
+void Trainer::queue(void (Trainer::*operation)())
+{
+    seams_.sequencer.act([this, operation] { (this->*operation)(); });
 }
 
 void Trainer::startSession()

@@ -17,7 +17,7 @@ class Prompts;
 class Dialogs;
 class KeyerLink;
 class Clock;
-class Waiter;
+class Sequencer;
 class Random;
 struct SessionConfig;
 
@@ -28,7 +28,7 @@ struct TrainerSeams {
     Dialogs& dialogs;
     KeyerLink& keyer;
     Clock& clock;
-    Waiter& waiter;
+    Sequencer& sequencer;
     Random& random;
 };
 
@@ -79,6 +79,9 @@ public:
 
     // The keys and buttons of the QSO Entry group.
     QsoFlow& flow() { return flow_; }
+    // A button of the Control group: runs now, or once the keyer's running
+    // sequence and the actions queued before it are done.
+    void queue(void (Trainer::*operation)());
 
     // Menu commands.
     void changeContest();

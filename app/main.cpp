@@ -12,7 +12,7 @@
 #include "app/ui/ShutdownWatch.h"
 #include "core/Clock.h"
 #include "core/Random.h"
-#include "core/Waiter.h"
+#include "core/ui/QtSequencer.h"
 #include "keyer/PortConnection.h"
 #include "keyer/ui/Connect.h"
 #include "softkeyer/AudioOutput.h"
@@ -39,12 +39,12 @@ int main(int argc, char** argv)
             zpt::PortSources{"/dev", "/sys/class/tty", folder + "/" + zpt::extraPortsFileName},
             {&softKeyerPort}, zpt::uiThreadPost(&app)});
         zpt::SystemClock clock;
-        zpt::SleepWaiter waiter;
+        zpt::QtSequencer sequencer;
         zpt::MersenneRandom random;
-        zpt::QtDialogs dialogs(&fmMain, zpt::DialogSeams{prompts, keyer, waiter, random, folder, &keyer});
+        zpt::QtDialogs dialogs(&fmMain, zpt::DialogSeams{prompts, keyer, sequencer, random, folder, &keyer});
         keyer.setDialogs(&dialogs);
         zpt::Trainer trainer(folder,
-                             zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, waiter, random});
+                             zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, sequencer, random});
         fmMain.attach(trainer);
         // Ended from outside (kill, a closed terminal, logout): the log no save
         // has written is kept in a file of its own; no question can be asked now.

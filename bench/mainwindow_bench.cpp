@@ -1,11 +1,14 @@
 // Measures the main window: start-up to the window shown and peak memory against
 // a bare Qt window in the same run, a key press in the entry field to the first
 // byte of its command on a serial line (a pseudo-terminal), the fixed waits
-// between commands, and the processor time of a running session that is idle.
+// between commands (timers of the event loop), the longest stall of the event
+// loop while each key's sequence goes out, and the processor time of a running
+// session that is idle.
 //
 // Run without arguments; it starts itself with --startup-child for each start-up.
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -19,6 +22,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <cerrno>
 #include <atomic>
 #include <cstdio>
@@ -36,7 +41,7 @@
 #include "app/ui/QtPrompts.h"
 #include "core/Clock.h"
 #include "core/Random.h"
-#include "core/Waiter.h"
+#include "core/ui/QtSequencer.h"
 #include "core/KeyerLink.h"
 #include "keyer/PortConnection.h"
 #include "keyer/ui/Connect.h"
@@ -89,11 +94,11 @@ int startupChild(int argc, char** argv)
             zpt::PortSources{"/dev", "/sys/class/tty", folder + "/" + zpt::extraPortsFileName},
             {&softKeyerPort}, zpt::uiThreadPost(&app)});
         zpt::SystemClock clock;
-        zpt::SleepWaiter waiter;
-        zpt::QtDialogs dialogs(&fmMain, zpt::DialogSeams{prompts, keyer, waiter, folder, &keyer});
-        keyer.setDialogs(&dialogs);
+        zpt::QtSequencer sequencer;
         zpt::MersenneRandom random;
-        zpt::Trainer trainer(folder, zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, waiter, random});
+        zpt::QtDialogs dialogs(&fmMain, zpt::DialogSeams{prompts, keyer, sequencer, random, folder, &keyer});
+        keyer.setDialogs(&dialogs);
+        zpt::Trainer trainer(folder, zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, sequencer, random});
         fmMain.attach(trainer);
         fmMain.show();
         if (!QTest::qWaitForWindowExposed(&fmMain))
@@ -239,40 +244,34 @@ private:
     std::vector<long long> arrivals_;
 };
 
-// The program's waiter, with each wait's real length noted.
-class TimedWaiter final : public zpt::Waiter {
-public:
-    void wait(std::chrono::milliseconds duration) override
-    {
-        const long long from = monotonicNs();
-        inner_.wait(duration);
-        errorsMs.push_back(static_cast<double>(monotonicNs() - from) / 1e6 - static_cast<double>(duration.count()));
-    }
-    std::vector<double> errorsMs;
-
-private:
-    zpt::SleepWaiter inner_;
-};
-
+// The waits between commands are timers of the event loop, so it runs meanwhile.
 void settle(FarEnd& keyer, std::size_t commands)
 {
-    for (int i = 0; i < 200 && keyer.arrivals().size() < commands; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const long long deadline = monotonicNs() + 3'000'000'000LL;
+    while (keyer.arrivals().size() < commands && monotonicNs() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
-void measureKeysAndIdle(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    const std::string folder = temporaryFolder();
+// The main window on a running open-ended session, its keyer port connected to
+// the far end of a pseudo-terminal: the program's own parts but for the boxes.
+struct SessionOnALine {
+    FarEnd line;
+    zpt::TfmMain fmMain;
+    zpt::test::FakePrompts prompts;
+    zpt::test::FakeDialogs dialogs;
+    zpt::PortConnection port;
+    zpt::SystemClock clock;
+    zpt::QtSequencer sequencer;
+    zpt::MersenneRandom random;
+    zpt::Trainer trainer;
+
+    SessionOnALine(QApplication& app, const std::string& folder)
+        : port(zpt::PortConnectionSetup{
+              prompts, folder + "/" + zpt::PathCatalogue::relativeName(zpt::PathEntry::CommRestart),
+              zpt::PortSources{"/dev", "/sys/class/tty", folder + "/" + zpt::extraPortsFileName},
+              {}, zpt::uiThreadPost(&app)}),
+          trainer(folder, zpt::TrainerSeams{fmMain, prompts, dialogs, port, clock, sequencer, random})
     {
-        FarEnd line;
-        zpt::TfmMain fmMain;
-        zpt::test::FakePrompts prompts;
-        zpt::test::FakeDialogs dialogs;
-        zpt::PortConnection port(zpt::PortConnectionSetup{
-            prompts, folder + "/" + zpt::PathCatalogue::relativeName(zpt::PathEntry::CommRestart),
-            zpt::PortSources{"/dev", "/sys/class/tty", folder + "/" + zpt::extraPortsFileName},
-            {}, zpt::uiThreadPost(&app)});
         zpt::PortChoice choice = zpt::keyerLineChoice();
         choice.portName = line.devicePath();
         port.connect(choice);
@@ -280,22 +279,37 @@ void measureKeysAndIdle(int argc, char** argv)
             std::printf("the keyer port %s could not be opened\n", line.devicePath().c_str());
             std::exit(2);
         }
-        zpt::SystemClock clock;
-        TimedWaiter waiter;
-        zpt::MersenneRandom random;
-        zpt::Trainer trainer(folder, zpt::TrainerSeams{fmMain, prompts, dialogs, port, clock, waiter, random});
         fmMain.attach(trainer);
         zpt::OperatorProfile& p = trainer.state().profile;
+        p.operatorCall = "QX0Z";
+        p.operatorSpeed = "25";
+        p.preparedCq = "<M,CQ TEST,600,25,200,>";
         p.preparedQrl = "<M,QRL?,600,25,200,>";
-        p.preparedCallRequest = "<M,CL?,600,25,200,>";
         p.preparedExchange = "<M,@ 5NN,600,25,200,>";
+        p.preparedTu = "<M,TU,600,25,200,>";
+        p.preparedCallRequest = "<M,CL?,600,25,200,>";
+        p.preparedNameRequest = "<M,NAME?,600,25,200,>";
+        p.preparedNumberRequest = "<M,NR?,600,25,200,>";
+        p.preparedAgn = "<M,AGN,600,25,200,>";
+        trainer.state().callersToSend = {"K1ABC,BOB,12,"};
         trainer.state().callerMessages = {"<D,K1ABC,BOB,12,600,25,200,>"};
         fmMain.show();
         if (!QTest::qWaitForWindowExposed(&fmMain))
             std::exit(2);
         trainer.startSession(); // open-ended: runs until stopped
         settle(line, 1);
+    }
+};
 
+void measureKeysAndIdle(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const std::string folder = temporaryFolder();
+    {
+        SessionOnALine session(app, folder);
+        zpt::TfmMain& fmMain = session.fmMain;
+        FarEnd& line = session.line;
+        zpt::Trainer& trainer = session.trainer;
         std::vector<double> pressToByte, waitError750, waitError500;
         for (int i = 0; i < 20; ++i) {
             line.clear();
@@ -329,9 +343,6 @@ void measureKeysAndIdle(int argc, char** argv)
         std::printf("500 ms wait, byte to byte: median overrun %.3f ms, max %.3f ms\n", median(waitError500),
                     maxOf(waitError500));
 
-        std::printf("the waits themselves (%zu): median overrun %.3f ms, max %.3f ms\n", waiter.errorsMs.size(),
-                    median(waiter.errorsMs), maxOf(waiter.errorsMs));
-
         fmMain.ebEntry->clear();
         rusage before {};
         ::getrusage(RUSAGE_SELF, &before);
@@ -352,6 +363,122 @@ void measureKeysAndIdle(int argc, char** argv)
     std::filesystem::remove_all(folder);
 }
 
+// Notes the gaps between the turns of the event loop: a 1 ms timer that fires
+// late by the length of whatever held the loop.
+class StallProbe {
+public:
+    StallProbe()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const long long now = monotonicNs();
+            if (last_ && now - last_ > longest_)
+                longest_ = now - last_;
+            last_ = now;
+        });
+    }
+    void start()
+    {
+        longest_ = 0;
+        last_ = monotonicNs();
+        timer_.start();
+    }
+    // The longest gap since start, less the timer's own millisecond.
+    double stopMs()
+    {
+        timer_.stop();
+        return std::max(0.0, static_cast<double>(longest_) / 1e6 - 1.0);
+    }
+
+private:
+    QTimer timer_;
+    long long last_ = 0;
+    long long longest_ = 0;
+};
+
+// One key or button and what goes out on the line after it: the offsets of its
+// commands from the first, in milliseconds.
+struct Flow {
+    const char* name;
+    const char* entry;
+    std::function<void(zpt::TfmMain&)> press;
+    std::vector<long> offsets;
+};
+
+void measureStalls(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const std::string folder = temporaryFolder();
+    {
+        SessionOnALine session(app, folder);
+        const auto key = [](Qt::Key k) { return [k](zpt::TfmMain& w) { QTest::keyClick(w.ebEntry, k); }; };
+        const auto button = [](QPushButton* zpt::TfmMain::*b) {
+            return [b](zpt::TfmMain& w) { QTest::mouseClick(w.*b, Qt::LeftButton); };
+        };
+        std::vector<long> pollOffsets{0, 0};
+        for (long i = 0; i < 10; ++i)
+            pollOffsets.push_back(500 * i);
+        pollOffsets.push_back(5500);
+        const Flow flows[] = {
+            {"F1 key", "", key(Qt::Key_F1), {0, 0, 500}},
+            {"F1 button", "", button(&zpt::TfmMain::bnCallCQ), pollOffsets},
+            {"F5 key", "", key(Qt::Key_F5), {0, 750}},
+            {"F6 key", "", key(Qt::Key_F6), {0, 750}},
+            {"F7 key", "", key(Qt::Key_F7), {0, 750}},
+            {"F8 key", "", key(Qt::Key_F8), {0, 750}},
+            {"Enter, empty", "", key(Qt::Key_Return), {0, 0, 500}},
+            {"Enter, call", "K1ABC", key(Qt::Key_Return), {0, 500}},
+            {"Enter, name", "BOB", key(Qt::Key_Return), {0, 750}},
+            {"Enter, number", "12", key(Qt::Key_Return), {0, 750}},
+            {"Enter, call and name", "K1ABC BOB", key(Qt::Key_Return), {0, 500}},
+            {"Enter, call and number", "K1ABC 12", key(Qt::Key_Return), {0, 750}},
+            {"Enter, name and number", "BOB 12", key(Qt::Key_Return), {0, 750}},
+            {"Enter, complete", "K1ABC BOB 12", key(Qt::Key_Return), {0, 500, 500}},
+            {"F3 key", "K1ABC BOB 12", key(Qt::Key_F3), {0, 500, 500}},
+        };
+        constexpr int rounds = 5;
+        StallProbe probe;
+        std::vector<double> pressToByte, wireErrors;
+        std::printf("longest stall of the event loop while the sequence goes out (%d rounds each):\n", rounds);
+        for (const Flow& flow : flows) {
+            std::vector<double> stalls;
+            for (int round = 0; round < rounds; ++round) {
+                session.fmMain.ebEntry->setText(flow.entry);
+                session.trainer.state().exchangeSent = false;
+                session.line.clear();
+                probe.start();
+                const long long pressed = monotonicNs();
+                flow.press(session.fmMain);
+                settle(session.line, flow.offsets.size());
+                // Until the sequencer is idle again, and a little after.
+                const long long deadline = monotonicNs() + 50'000'000LL;
+                while (monotonicNs() < deadline)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                stalls.push_back(probe.stopMs());
+                const auto a = session.line.arrivals();
+                if (a.size() != flow.offsets.size()) {
+                    std::printf("  %s: %zu commands instead of %zu\n", flow.name, a.size(), flow.offsets.size());
+                    continue;
+                }
+                pressToByte.push_back(static_cast<double>(a[0] - pressed) / 1e6);
+                for (std::size_t i = 1; i < a.size(); ++i)
+                    wireErrors.push_back(std::abs(static_cast<double>(a[i] - a[0]) / 1e6 -
+                                                  static_cast<double>(flow.offsets[i])));
+            }
+            std::printf("  %-24s median %6.2f ms, max %6.2f ms\n", flow.name, median(stalls),
+                        *std::max_element(stalls.begin(), stalls.end()));
+        }
+        auto maxOf = [](const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); };
+        std::printf("commands on the wire against their planned offsets (%zu): median error %.3f ms, max %.3f ms\n",
+                    wireErrors.size(), median(wireErrors), maxOf(wireErrors));
+        std::printf("key press to first byte over all flows (%zu presses): median %.3f ms, max %.3f ms\n",
+                    pressToByte.size(), median(pressToByte), maxOf(pressToByte));
+        session.trainer.stopSession();
+    }
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -359,7 +486,12 @@ int main(int argc, char** argv)
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (argc > 1 && std::string(argv[1]) == "--startup-child")
         return startupChild(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "--stalls") {
+        measureStalls(argc, argv);
+        return 0;
+    }
     measureStartup(zpt::executablePath());
     measureKeysAndIdle(argc, argv);
+    measureStalls(argc, argv);
     return 0;
 }

@@ -2,10 +2,8 @@
 
 #include <chrono>
 #include <ctime>
-#include <thread>
 
 #include "core/Random.h"
-#include "core/Waiter.h"
 
 namespace zpt {
 namespace {
@@ -44,19 +42,6 @@ DateTime SystemClock::utcNow() const
 DateTime SystemClock::localNow() const
 {
     return now([](const std::time_t* t, std::tm* out) { ::localtime_r(t, out); });
-}
-
-void SleepWaiter::wait(std::chrono::milliseconds duration)
-{
-    // The keyer is paced by these waits alone, so they end on time: sleep to just
-    // short of the deadline (a sleep may wake late), then watch the clock until it has come.
-    using Steady = std::chrono::steady_clock;
-    const auto deadline = Steady::now() + duration;
-    constexpr auto margin = std::chrono::milliseconds(2);
-    if (duration > margin)
-        std::this_thread::sleep_until(deadline - margin);
-    while (Steady::now() < deadline) {
-    }
 }
 
 MersenneRandom::MersenneRandom()

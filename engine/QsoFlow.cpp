@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <functional>
 
 #include "core/MainView.h"
 #include "core/Prompts.h"
@@ -9,7 +10,7 @@
 #include "engine/Finders.h"
 #include "core/Random.h"
 #include "core/Utility.h"
-#include "core/Waiter.h"
+#include "core/Sequencer.h"
 #include "keyer/KeyerCommand.h"
 #include "core/KeyerLink.h"
 
@@ -67,6 +68,12 @@ EnterAction enterActionFor(EntryClass entryClass, bool exchangeSent)
 QsoFlow::QsoFlow(MainState& state, QsoSeams seams, SessionHooks& session)
     : state_(state), seams_(seams), session_(session)
 {
+}
+
+template <typename Operation>
+void QsoFlow::act(Operation operation)
+{
+    seams_.sequencer.act([this, operation] { std::invoke(operation, *this); });
 }
 
 void QsoFlow::send(const std::string& command)
@@ -136,17 +143,24 @@ void QsoFlow::callCqByKey()
         return;
     send(state_.profile.preparedCq);
     sendNextCaller();
-    seams_.waiter.wait(stepWait);
-    callCommandIfTimeLeft();
-    state_.exchangeSent = false;
+    seams_.sequencer.wait(stepWait);
+    seams_.sequencer.then([this] {
+        callCommandIfTimeLeft();
+        state_.exchangeSent = false;
+    });
 }
 
 void QsoFlow::keyF1()
 {
-    callCqByKey();
+    act(&QsoFlow::callCqByKey);
 }
 
 void QsoFlow::buttonF1()
+{
+    act(&QsoFlow::callCqByButton);
+}
+
+void QsoFlow::callCqByButton()
 {
     if (state_.callersToSend.empty()) {
         seams_.prompts.message("ERROR: You should define a set of callers - see File menu.");
@@ -161,11 +175,11 @@ void QsoFlow::buttonF1()
     seams_.view.focusEntry();
     // The keyer is polled with S while the caller's call goes out.
     for (int round = 0; round < 10; ++round) {
-        send(keyer::sCommand());
-        seams_.waiter.wait(stepWait);
+        seams_.sequencer.then([this] { send(keyer::sCommand()); });
+        seams_.sequencer.wait(stepWait);
     }
-    seams_.waiter.wait(stepWait);
-    callCommandIfTimeLeft();
+    seams_.sequencer.wait(stepWait);
+    seams_.sequencer.then([this] { callCommandIfTimeLeft(); });
 }
 
 bool QsoFlow::sendExchange()
@@ -192,30 +206,39 @@ bool QsoFlow::sendExchange()
     return true;
 }
 
+// The worked call is the one in the entry when the key was pressed: letters
+// typed during the wait belong to the exchange and follow the blank.
 void QsoFlow::exchangeWithWorkedCall(bool fromButton)
 {
+    const std::string entry = seams_.view.entryText();
     sendExchange();
     if (fromButton)
         seams_.view.focusEntry();
-    seams_.waiter.wait(stepWait);
-    const std::string entry = seams_.view.entryText();
-    const std::string worked = callFinder(entry, width::call);
-    if (worked.empty())
-        return;
-    send(keyer::workedCallCommand(worked));
-    if (!fromButton)
-        seams_.view.setEntryText(entry + " ");
+    seams_.sequencer.wait(stepWait);
+    seams_.sequencer.then([this, entry, fromButton] {
+        const std::string worked = callFinder(entry, width::call);
+        if (worked.empty())
+            return;
+        send(keyer::workedCallCommand(worked));
+        if (fromButton)
+            return;
+        const std::string now = seams_.view.entryText();
+        if (now.compare(0, entry.size(), entry) == 0)
+            seams_.view.setEntryText(entry + " " + now.substr(entry.size()));
+    });
 }
 
 void QsoFlow::keyF2()
 {
-    if (sessionGuard())
-        exchangeWithWorkedCall(false);
+    act([](QsoFlow& flow) {
+        if (flow.sessionGuard())
+            flow.exchangeWithWorkedCall(false);
+    });
 }
 
 void QsoFlow::buttonF2()
 {
-    exchangeWithWorkedCall(true);
+    act([](QsoFlow& flow) { flow.exchangeWithWorkedCall(true); });
 }
 
 void QsoFlow::judge(const std::string& entry)
@@ -228,6 +251,11 @@ void QsoFlow::judge(const std::string& entry)
 // ends it, and the field must then keep "The session is over".
 void QsoFlow::buttonF3()
 {
+    act(&QsoFlow::thankByButton);
+}
+
+void QsoFlow::thankByButton()
+{
     if (state_.profile.preparedTu.empty()) {
         seams_.prompts.message(userMessageError);
         return;
@@ -236,12 +264,19 @@ void QsoFlow::buttonF3()
     const std::string entry = seams_.view.entryText();
     seams_.view.setEntryText("");
     judge(entry);
-    seams_.waiter.wait(stepWait);
-    sendNextCaller();
-    callCommandIfTimeLeft();
+    seams_.sequencer.wait(stepWait);
+    seams_.sequencer.then([this] {
+        sendNextCaller();
+        callCommandIfTimeLeft();
+    });
 }
 
 void QsoFlow::keyF3()
+{
+    act(&QsoFlow::thankByKey);
+}
+
+void QsoFlow::thankByKey()
 {
     if (!sessionGuard())
         return;
@@ -249,9 +284,11 @@ void QsoFlow::keyF3()
     const std::string entry = seams_.view.entryText();
     seams_.view.setEntryText("");
     judge(entry);
-    seams_.waiter.wait(stepWait);
-    sendNextCaller();
-    callCommandIfTimeLeft();
+    seams_.sequencer.wait(stepWait);
+    seams_.sequencer.then([this] {
+        sendNextCaller();
+        callCommandIfTimeLeft();
+    });
 }
 
 void QsoFlow::thankAndLog()
@@ -260,11 +297,13 @@ void QsoFlow::thankAndLog()
     const std::string entry = seams_.view.entryText();
     seams_.view.setEntryText("");
     judge(entry);
-    seams_.waiter.wait(stepWait);
-    if (moreThanFiveSecondsLeft()) {
-        sendNextCaller();
-        send(keyer::callCommand());
-    }
+    seams_.sequencer.wait(stepWait);
+    seams_.sequencer.then([this] {
+        if (moreThanFiveSecondsLeft()) {
+            sendNextCaller();
+            send(keyer::callCommand());
+        }
+    });
 }
 
 void QsoFlow::request(const std::string& prepared, const std::string& followUp, std::int32_t& count,
@@ -277,9 +316,11 @@ void QsoFlow::request(const std::string& prepared, const std::string& followUp, 
     }
     send(prepared);
     seams_.view.focusEntry();
-    seams_.waiter.wait(requestWait);
-    send(followUp);
-    ++count;
+    seams_.sequencer.wait(requestWait);
+    seams_.sequencer.then([this, followUp, &count] {
+        send(followUp);
+        ++count;
+    });
 }
 
 void QsoFlow::callRequest()
@@ -305,39 +346,58 @@ void QsoFlow::agnRequest()
 
 void QsoFlow::keyF5()
 {
-    if (sessionGuard())
-        callRequest();
+    act([](QsoFlow& flow) {
+        if (flow.sessionGuard())
+            flow.callRequest();
+    });
 }
 
 void QsoFlow::keyF6()
 {
-    if (sessionGuard())
-        nameRequest();
+    act([](QsoFlow& flow) {
+        if (flow.sessionGuard())
+            flow.nameRequest();
+    });
 }
 
 void QsoFlow::keyF7()
 {
-    if (sessionGuard())
-        numberRequest();
+    act([](QsoFlow& flow) {
+        if (flow.sessionGuard())
+            flow.numberRequest();
+    });
 }
 
 void QsoFlow::keyF8()
 {
-    if (sessionGuard())
-        agnRequest();
+    act([](QsoFlow& flow) {
+        if (flow.sessionGuard())
+            flow.agnRequest();
+    });
 }
 
+void QsoFlow::buttonF5() { act(&QsoFlow::callRequest); }
+void QsoFlow::buttonF6() { act(&QsoFlow::nameRequest); }
+void QsoFlow::buttonF7() { act(&QsoFlow::numberRequest); }
+void QsoFlow::buttonF8() { act(&QsoFlow::agnRequest); }
+
+// The last row is selected once the keys before F12 have logged their QSOs.
 void QsoFlow::keyF12()
 {
-    session_.selectLastQso();
+    act([](QsoFlow& flow) { flow.session_.selectLastQso(); });
 }
 
 void QsoFlow::buttonF12()
 {
-    session_.selectLastQso();
+    keyF12();
 }
 
 void QsoFlow::keyEnter()
+{
+    act(&QsoFlow::enter);
+}
+
+void QsoFlow::enter()
 {
     if (!sessionGuard())
         return;

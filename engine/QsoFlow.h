@@ -13,7 +13,7 @@ class MainView;
 class Prompts;
 class KeyerLink;
 class Clock;
-class Waiter;
+class Sequencer;
 class Random;
 
 // What the QSO flow needs of the session around it.
@@ -39,13 +39,15 @@ struct QsoSeams {
     Prompts& prompts;
     KeyerLink& keyer;
     Clock& clock;
-    Waiter& waiter;
+    Sequencer& sequencer;
     Random& random;
 };
 
 // Runs the contacts: the function keys and buttons, Enter, the bonus window.
-// Every step is a sequence of keyer commands separated by fixed blocking waits;
-// the keyer never answers, so those waits are its pacing.
+// Every key is a sequence of keyer commands separated by fixed waits; the keyer
+// never answers, so those waits are its pacing. The sequencer keeps the waits
+// without holding the window, and a key pressed while a sequence runs waits
+// its turn there.
 class QsoFlow {
 public:
     static constexpr std::chrono::milliseconds stepWait{500};
@@ -68,10 +70,10 @@ public:
     void buttonF1();
     void buttonF2();
     void buttonF3();
-    void buttonF5() { callRequest(); }
-    void buttonF6() { nameRequest(); }
-    void buttonF7() { numberRequest(); }
-    void buttonF8() { agnRequest(); }
+    void buttonF5();
+    void buttonF6();
+    void buttonF7();
+    void buttonF8();
     void buttonF12();
 
     void bonusTick();
@@ -82,8 +84,15 @@ public:
     bool sendExchange();
 
 private:
+    // Runs the operation through the sequencer: now, or after the running sequence.
+    template <typename Operation>
+    void act(Operation operation);
     bool sessionGuard();
     void callCqByKey();
+    void callCqByButton();
+    void thankByButton();
+    void thankByKey();
+    void enter();
     void exchangeWithWorkedCall(bool fromButton);
     void thankAndLog();
     void callRequest();

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/Prompts.h"
-#include "core/Waiter.h"
+#include "core/Sequencer.h"
 #include "keyer/KeyerCommand.h"
 #include "core/KeyerLink.h"
 #include "settings/SettingsFile.h"
@@ -17,18 +17,6 @@ constexpr std::chrono::milliseconds levelToMessagePause{500};
 constexpr int calibrationStep = 5;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-// Sets the flag for the life of one tick, also when the send throws.
-class TickGuard {
-public:
-    explicit TickGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~TickGuard() { flag_ = false; }
-    TickGuard(const TickGuard&) = delete;
-    TickGuard& operator=(const TickGuard&) = delete;
-
-private:
-    bool& flag_;
-};
 
 } // namespace
 
@@ -57,8 +45,8 @@ std::optional<int> sliderNumber(std::string_view value)
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-Calibration::Calibration(KeyerLink& keyer, Waiter& waiter, Prompts& prompts)
-    : keyer_(keyer), waiter_(waiter), prompts_(prompts)
+Calibration::Calibration(KeyerLink& keyer, Sequencer& sequencer, Prompts& prompts)
+    : keyer_(keyer), sequencer_(sequencer), prompts_(prompts)
 {
 }
 
@@ -165,37 +153,53 @@ void Calibration::stopMinimum()
     state_.maxStopEnabled = false;
 }
 
-void Calibration::sendLevel(const std::string& levelCommand, int level)
+// One step: the level, half a second for the keyer to take it, then the
+// calibration message sounded at that level; the slider moves up after it
+// unless the user stopped or moved it meanwhile.
+void Calibration::sendLevel(const std::string& levelCommand, int level, int& volume, const bool& stopped)
 {
+    const int from = volume;
     dialogSend(levelCommand);
-    waiter_.wait(levelToMessagePause);
-    dialogSend(keyer::messageCommand("VVV", "500", "20", level, keyer::messageLimit));
+    sequencer_.wait(levelToMessagePause);
+    sequencer_.then([this, level, from, &volume, &stopped] {
+        dialogSend(keyer::messageCommand("VVV", "500", "20", level, keyer::messageLimit));
+        if (!stopped && volume == from)
+            volume = volumeSliderRange.bring(volume + calibrationStep);
+    });
 }
 
+// A tick that finds a step still running (or a message box of it still open, or
+// a sequence of the main window still going out) leaves this second out.
 void Calibration::maximumTick()
 {
     // While both calibrations run, neither sends: the user must stop one first.
-    if (ticking_ || !state_.maxRunning || state_.minRunning || !state_.maxSliderEnabled ||
+    if (sequencer_.busy() || !state_.maxRunning || state_.minRunning || !state_.maxSliderEnabled ||
         state_.maxVolume >= volumeSliderRange.highest)
         return;
-    TickGuard guard(ticking_);
-    const int level = keyer::levelFromPercent(state_.maxVolume);
-    sendLevel(keyer::maximumLevelCommand(level), level);
-    // Stop may have been clicked while a message box of this tick was open.
-    if (!state_.maxStopped)
-        setMaxVolume(state_.maxVolume + calibrationStep);
+    sequencer_.act([this] {
+        const int level = keyer::levelFromPercent(state_.maxVolume);
+        sendLevel(keyer::maximumLevelCommand(level), level, state_.maxVolume, state_.maxStopped);
+    });
 }
 
+// Like the maximum, the minimum falls silent once its slider has reached the top.
 void Calibration::minimumTick()
 {
-    if (ticking_ || !state_.minRunning || state_.maxRunning || !state_.minSliderEnabled ||
-        state_.minVolume <= volumeSliderRange.lowest)
+    if (sequencer_.busy() || !state_.minRunning || state_.maxRunning || !state_.minSliderEnabled ||
+        state_.minVolume <= volumeSliderRange.lowest || state_.minVolume >= volumeSliderRange.highest)
         return;
-    TickGuard guard(ticking_);
-    const int level = keyer::levelFromPercent(state_.minVolume);
-    sendLevel(keyer::minimumLevelCommand(level), level);
-    if (!state_.minStopped)
-        setMinVolume(state_.minVolume + calibrationStep);
+    sequencer_.act([this] {
+        const int level = keyer::levelFromPercent(state_.minVolume);
+        sendLevel(keyer::minimumLevelCommand(level), level, state_.minVolume, state_.minStopped);
+    });
+}
+
+void Calibration::stopAll()
+{
+    if (state_.maxRunning)
+        stopMaximum();
+    if (state_.minRunning)
+        stopMinimum();
 }
 
 std::string Calibration::testMessage() const

@@ -7,7 +7,7 @@
 namespace zpt {
 
 class KeyerLink;
-class Waiter;
+class Sequencer;
 class Prompts;
 
 // The span of one slider of the keyer test window.
@@ -53,12 +53,12 @@ inline constexpr const char* unsuccessfulWriteText = "DEBUG:Unsuccessful write o
 std::optional<int> sliderNumber(std::string_view value);
 
 // The keyer test window's logic: the volume range calibration that steps the
-// keyer's maximum or minimum level up once a second until the user says stop,
-// and the free test message. The window forwards its clicks and its two timers'
+// keyer's maximum or minimum level up once a second until the user says stop
+// or the slider reaches its top, and the free test message. The window forwards its clicks and its two timers'
 // ticks here and shows the state back.
 class Calibration {
 public:
-    Calibration(KeyerLink& keyer, Waiter& waiter, Prompts& prompts);
+    Calibration(KeyerLink& keyer, Sequencer& sequencer, Prompts& prompts);
 
     const KeyerTestState& state() const { return state_; }
 
@@ -79,6 +79,8 @@ public:
     void stopMaximum();
     bool startMinimum();
     void stopMinimum();
+    // The window closes: whichever calibration runs stops, as with its Stop button.
+    void stopAll();
 
     // One second of each calibration timer.
     void maximumTick();
@@ -91,15 +93,12 @@ public:
 private:
     bool portConnected();
     void dialogSend(const std::string& command);
-    void sendLevel(const std::string& levelCommand, int level);
+    void sendLevel(const std::string& levelCommand, int level, int& volume, const bool& stopped);
 
     KeyerLink& keyer_;
-    Waiter& waiter_;
+    Sequencer& sequencer_;
     Prompts& prompts_;
     KeyerTestState state_;
-    // A message box shown by a tick runs its own event loop, where the next tick
-    // would arrive and stack a second box on the first; one tick at a time.
-    bool ticking_ = false;
 };
 
 } // namespace zpt

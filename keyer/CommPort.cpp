@@ -146,10 +146,14 @@ void TCommPort::setStopBits(StopBits stopBits) { setLineItem(stopBits_, stopBits
 // The device's own settings with the four chosen items put in. The bytes pass
 // untouched, as a serial line carries them: no echo, no line editing, no
 // translation of carriage returns (a pseudo-terminal starts out in line mode).
+// No XON/XOFF either: a terminal starts with it on, and one 0x13 from the keyer
+// would then hold every later command until the write times out; the program
+// never listens to the keyer, so nothing of it may stop our writes.
 void TCommPort::applyWorking()
 {
     termios t = saved_;
-    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL);
+    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
+                                        IXANY);
     t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
 

@@ -113,6 +113,9 @@ void PortConnection::connect(const PortChoice& shown)
     thread_->reconfigure(path, line.baud, line.dataBits, line.stopBits, line.parity);
     if (canOpen)
         thread_->openAndStart();
+    // A port that did not open leaves Connect for another try (the paused
+    // thread stays, so commands meanwhile are refused by name).
+    connectEnabled_ = !thread_->portIsOpen();
     writePortSettings(setup_.settingsPath, shown);
 }
 

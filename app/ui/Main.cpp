@@ -418,22 +418,22 @@ void TfmMain::Exit1Click()
 
 void TfmMain::bnStartClick()
 {
-    trainer_->startSession();
+    trainer_->queue(&Trainer::startSession);
 }
 
 void TfmMain::bnPauseClick()
 {
-    trainer_->pauseSession();
+    trainer_->queue(&Trainer::pauseSession);
 }
 
 void TfmMain::bnResumeClick()
 {
-    trainer_->resumeSession();
+    trainer_->queue(&Trainer::resumeSession);
 }
 
 void TfmMain::bnStopClick()
 {
-    trainer_->stopSession();
+    trainer_->queue(&Trainer::stopSession);
 }
 
 void TfmMain::tmSessionTimer()

@@ -28,7 +28,7 @@ QtDialogs::QtDialogs(QWidget* parent, DialogSeams seams) : parent_(parent), seam
     fmImportMembers_ = std::make_unique<TfmImportMembers>(seams_.prompts, seams_.random, parent_);
     fmViewLog_ = std::make_unique<TfmViewLog>(parent_);
     fmConfigSession_ = std::make_unique<TfmConfigSession>(seams_.prompts, parent_);
-    fmArduinoTests_ = std::make_unique<TfmArduinoTests>(seams_.keyer, seams_.waiter, seams_.prompts, parent_);
+    fmArduinoTests_ = std::make_unique<TfmArduinoTests>(seams_.keyer, seams_.sequencer, seams_.prompts, parent_);
     fmAbout_ = std::make_unique<TfmAbout>(parent_);
     fmReviseQso_ = std::make_unique<TfmReviseQso>(parent_);
     fmSelectContest_ = std::make_unique<TfmSelectContest>(parent_);

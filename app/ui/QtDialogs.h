@@ -11,7 +11,7 @@ namespace zpt {
 
 class Prompts;
 class KeyerLink;
-class Waiter;
+class Sequencer;
 class Random;
 class TfmSetupUser;
 class TfmImportMembers;
@@ -28,7 +28,7 @@ class TfmSelectContest;
 struct DialogSeams {
     Prompts& prompts;
     KeyerLink& keyer;
-    Waiter& waiter;
+    Sequencer& sequencer;
     Random& random;
     std::string programFolder;
     PortConnection* connection = nullptr;   // behind the port dialog

@@ -46,8 +46,8 @@ void setSlider(QSlider* slider, QLabel* label, int position, bool enabled)
 
 } // namespace
 
-TfmArduinoTests::TfmArduinoTests(KeyerLink& keyer, Waiter& waiter, Prompts& prompts, QWidget* parent)
-    : QDialog(parent), calibration_(keyer, waiter, prompts)
+TfmArduinoTests::TfmArduinoTests(KeyerLink& keyer, Sequencer& sequencer, Prompts& prompts, QWidget* parent)
+    : QDialog(parent), calibration_(keyer, sequencer, prompts)
 {
     setObjectName("fmArduinoTests");
     setWindowTitle("Arduino Setup and Tests");
@@ -159,7 +159,10 @@ void TfmArduinoTests::showEvent(QShowEvent* event)
 void TfmArduinoTests::done(int result)
 {
     // Close first: a settings file that cannot be written is reported, but must
-    // not keep the window open.
+    // not keep the window open. A calibration does not go on sounding behind a
+    // closed window.
+    calibration_.stopAll();
+    showState();
     QDialog::done(result);
     if (!settingsPath_.empty())
         calibration_.writeSettings(settingsPath_);

@@ -16,7 +16,7 @@ class QTimer;
 namespace zpt {
 
 class KeyerLink;
-class Waiter;
+class Sequencer;
 class Prompts;
 
 // "Arduino Setup and Tests": the keyer's volume range calibration and a free
@@ -25,7 +25,7 @@ class Prompts;
 class TfmArduinoTests : public QDialog {
     Q_OBJECT
 public:
-    TfmArduinoTests(KeyerLink& keyer, Waiter& waiter, Prompts& prompts, QWidget* parent = nullptr);
+    TfmArduinoTests(KeyerLink& keyer, Sequencer& sequencer, Prompts& prompts, QWidget* parent = nullptr);
 
     // The settings file read at every showing and written at every closing.
     void setSettingsPath(std::string path) { settingsPath_ = std::move(path); }

@@ -64,7 +64,7 @@ TEST(LeftoverFiles, startUpRemovesOnlyItsOwnOldTemporaryFilesInItsOwnFolders)
 
     test::FakeWorld world;
     Trainer trainer{folder.path(), TrainerSeams{world.view, world.prompts, world.dialogs, world.keyer, world.clock,
-                                                world.waiter, world.random}};
+                                                world.sequencer, world.random}};
     trainer.formCreate();
 
     for (const auto& c : cases)

@@ -16,7 +16,7 @@ struct StartupFixture : ::testing::Test {
     Trainer makeTrainer()
     {
         return Trainer(folder.path(), TrainerSeams{world.view, world.prompts, world.dialogs, world.keyer,
-                                                   world.clock, world.waiter, world.random});
+                                                   world.clock, world.sequencer, world.random});
     }
 };
 

@@ -37,7 +37,7 @@ struct TrainerFixture : ::testing::Test {
     TempFolder folder;
     FakeWorld world;
     Trainer trainer{folder.path(), TrainerSeams{world.view, world.prompts, world.dialogs, world.keyer, world.clock,
-                                                world.waiter, world.random}};
+                                                world.sequencer, world.random}};
 
     TrainerFixture()
     {
@@ -57,7 +57,7 @@ struct TrainerFixture : ::testing::Test {
     void clearRecords()
     {
         world.keyer.sent.clear();
-        world.waiter.waits.clear();
+        world.sequencer.waits.clear();
         world.prompts.asked.clear();
         world.dialogs.opened.clear();
     }

@@ -21,7 +21,7 @@ struct LogSession {
     test::TempFolder folder;
     test::FakeWorld world;
     Trainer trainer{folder.path(), TrainerSeams{world.view, world.prompts, world.dialogs, world.keyer, world.clock,
-                                                world.waiter, world.random}};
+                                                world.sequencer, world.random}};
 
     LogSession()
     {
@@ -233,7 +233,7 @@ TEST(UnsavedLogOnEnd, theNextStartSaysOnceWhereTheLogWasWritten)
     {
         test::FakeWorld world;
         Trainer trainer{folder.path(), TrainerSeams{world.view, world.prompts, world.dialogs, world.keyer,
-                                                    world.clock, world.waiter, world.random}};
+                                                    world.clock, world.sequencer, world.random}};
         trainer.formCreate();
         test::givePlainOperator(trainer);
         trainer.state().openEnded = true;
@@ -247,7 +247,7 @@ TEST(UnsavedLogOnEnd, theNextStartSaysOnceWhereTheLogWasWritten)
     for (int start = 0; start < 2; ++start) {
         test::FakeWorld world;
         Trainer trainer{folder.path(), TrainerSeams{world.view, world.prompts, world.dialogs, world.keyer,
-                                                    world.clock, world.waiter, world.random}};
+                                                    world.clock, world.sequencer, world.random}};
         trainer.formCreate();
         int told = 0;
         for (const auto& asked : world.prompts.asked) {

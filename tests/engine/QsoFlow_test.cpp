@@ -138,7 +138,7 @@ TEST_F(QsoFlowTest, f2WithoutACallInTheEntrySendsNothingButStillWaits)
     world.view.entry = "BOB";
     flow().keyF2();
     EXPECT_TRUE(commands().empty());
-    EXPECT_EQ(world.waiter.waits, (std::vector<ms>{ms(500)}));
+    EXPECT_EQ(world.sequencer.waits, (std::vector<ms>{ms(500)}));
     EXPECT_FALSE(trainer.state().exchangeSent);
 }
 
@@ -394,6 +394,62 @@ TEST_F(QsoFlowTest, withoutTheBonusTheLightIsHidden)
     world.view.bonusVisible = true;
     flow().bonusTick();
     EXPECT_FALSE(world.view.bonusVisible);
+}
+
+// The window stays live during a sequence: keys pressed meanwhile wait their turn,
+// letters typed meanwhile land in the entry at once.
+TEST_F(QsoFlowTest, keysPressedDuringASequenceGoOutAfterItInTheirOrderWithTheirOwnWaits)
+{
+    startSession(10);
+    world.sequencer.holding = true;
+    flow().buttonF1();
+    EXPECT_EQ(commands(), (Strings{"<M,CQ,>", "<D,K1ABC,BOB,12,600,25,200,>", "<S,>"}));
+    world.view.entry = "K1ABC";
+    flow().keyEnter();
+    flow().keyF7();
+    EXPECT_EQ(commands().size(), 3u) << "nothing of the queued keys goes out before the sequence ends";
+
+    world.sequencer.finish();
+    Strings expected{"<M,CQ,>", "<D,K1ABC,BOB,12,600,25,200,>"};
+    std::vector<long> at{0, 0};
+    const auto sentAt = [&](const char* command, long offset) {
+        expected.push_back(command);
+        at.push_back(offset);
+    };
+    for (int i = 0; i < 10; ++i)
+        sentAt("<S,>", 500L * i);
+    sentAt("<C,>", 5500);
+    sentAt("<M,K1ABC 5NN,>", 5500); // Enter, with the call typed during the sequence
+    sentAt("<X,K1ABC,>", 6000);
+    sentAt("<M,NR?,>", 6000);       // F7
+    sentAt("<R,>", 6750);
+    EXPECT_EQ(commands(), expected);
+    EXPECT_EQ(offsetsMs(), at);
+    EXPECT_EQ(trainer.state().counters.numberRequests, 1);
+}
+
+TEST_F(QsoFlowTest, lettersTypedDuringTheExchangeWaitFollowTheBlankAndLeaveTheWorkedCallAlone)
+{
+    startSession(10);
+    world.sequencer.holding = true;
+    world.view.entry = "K1ABC";
+    flow().keyF2();
+    world.view.entry = "K1ABCBO";
+    world.sequencer.finish();
+    EXPECT_EQ(commands(), (Strings{"<M,K1ABC 5NN,>", "<X,K1ABC,>"}));
+    EXPECT_EQ(world.view.entry, "K1ABC BO");
+}
+
+TEST_F(QsoFlowTest, controlButtonsPressedDuringASequenceActWhenItEnds)
+{
+    startSession(10);
+    world.sequencer.holding = true;
+    flow().keyF1();
+    trainer.queue(&Trainer::stopSession);
+    EXPECT_TRUE(trainer.sessionTimerRunning());
+    world.sequencer.finish();
+    EXPECT_EQ(commands(), (Strings{"<M,CQ,>", "<D,K1ABC,BOB,12,600,25,200,>", "<C,>"}));
+    EXPECT_FALSE(trainer.sessionTimerRunning());
 }
 
 } // namespace

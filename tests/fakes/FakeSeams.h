@@ -14,7 +14,7 @@
 #include "core/Clock.h"
 #include "core/DateTime.h"
 #include "core/Random.h"
-#include "core/Waiter.h"
+#include "core/Sequencer.h"
 #include "core/KeyerLink.h"
 
 namespace zpt::test {
@@ -30,20 +30,48 @@ public:
     void advance(std::chrono::milliseconds ms) { utc += static_cast<double>(ms.count()) / 86'400'000.0; }
 };
 
-// Waits advance the fake clock and are recorded; nothing sleeps.
-class RecordingWaiter final : public Waiter {
+// Runs sequences on the fake clock and records every wait. By default a wait is
+// over at once (the clock jumps), so a key's whole sequence has run when the call
+// returns; with `holding` set a wait stays pending until elapse(), so a test can
+// act while a sequence runs.
+class FakeSequencer final : public Sequencer {
 public:
-    explicit RecordingWaiter(FakeClock* clock = nullptr) : clock_(clock) {}
-    void wait(std::chrono::milliseconds duration) override
-    {
-        waits.push_back(duration);
-        if (clock_)
-            clock_->advance(duration);
-    }
+    explicit FakeSequencer(FakeClock* clock = nullptr) : clock_(clock) {}
     std::vector<std::chrono::milliseconds> waits;
+    bool holding = false;
+
+    std::optional<std::chrono::milliseconds> pending() const { return pending_; }
+    // Ends the pending wait: the clock moves by its length and the sequence goes on.
+    void elapse()
+    {
+        if (!pending_)
+            return;
+        if (clock_)
+            clock_->advance(*pending_);
+        pending_.reset();
+        timerElapsed();
+    }
+    // Ends waits until nothing is pending.
+    void finish()
+    {
+        while (pending_)
+            elapse();
+    }
+
+protected:
+    void startTimer(std::chrono::milliseconds duration) override
+    {
+        if (duration.count() > 0)
+            waits.push_back(duration);
+        pending_ = duration;
+        if (!holding)
+            elapse();
+    }
+    void stopTimer() override { pending_.reset(); }
 
 private:
     FakeClock* clock_;
+    std::optional<std::chrono::milliseconds> pending_;
 };
 
 // Answers from a script first, then from a seeded generator.
@@ -310,10 +338,10 @@ private:
     std::deque<std::function<void()>> tasks_;
 };
 
-// Every seam faked, wired together: waits move the clock, commands carry the time.
+// Every seam faked, wired together: waits of sequences move the clock, commands carry the time.
 struct FakeWorld {
     FakeClock clock;
-    RecordingWaiter waiter{&clock};
+    FakeSequencer sequencer{&clock};
     ScriptedRandom random;
     RecordingKeyer keyer{&clock};
     FakePrompts prompts;

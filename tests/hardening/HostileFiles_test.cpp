@@ -49,7 +49,7 @@ void startTrainer(const std::string& folder, const std::string&)
 {
     test::FakeWorld world;
     Trainer trainer(folder, TrainerSeams{world.view, world.prompts, world.dialogs, world.keyer, world.clock,
-                                         world.waiter, world.random});
+                                         world.sequencer, world.random});
     trainer.formCreate();
 }
 

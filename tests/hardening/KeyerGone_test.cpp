@@ -47,7 +47,7 @@ struct KeyerGone : ::testing::Test {
                                                   ui.poster(),
                                                   10ms}};
     Trainer trainer{folder.path(), TrainerSeams{world.view, world.prompts, world.dialogs, connection, world.clock,
-                                                world.waiter, world.random}};
+                                                world.sequencer, world.random}};
 
     KeyerGone()
     {

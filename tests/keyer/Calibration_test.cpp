@@ -20,7 +20,7 @@ std::string vvv(int level) { return "<M,VVV,500,20," + std::to_string(level) + "
 
 struct CalibrationFixture : ::testing::Test {
     test::FakeWorld world;
-    Calibration calibration{world.keyer, world.waiter, world.prompts};
+    Calibration calibration{world.keyer, world.sequencer, world.prompts};
 
     std::vector<std::string> tickMaximum(int times)
     {
@@ -63,24 +63,64 @@ TEST_F(CalibrationFixture, eachStepSoundsItsLevelHalfASecondAfterSettingIt)
     ASSERT_TRUE(calibration.startMaximum());
     tickMaximum(1);
     ASSERT_EQ(world.keyer.sent.size(), 2u);
-    EXPECT_EQ(world.waiter.waits, std::vector<std::chrono::milliseconds>{500ms});
+    EXPECT_EQ(world.sequencer.waits, std::vector<std::chrono::milliseconds>{500ms});
     const double halfSecond = 0.5 / 86400.0;
     EXPECT_NEAR(world.keyer.sent[1].at - world.keyer.sent[0].at, halfSecond, 1e-9);
 }
 
-TEST_F(CalibrationFixture, minimumRisesFromOnePercentThenKeepsSendingTheTopLevel)
+// The minimum used to go on sending its top level every second until Stop; it
+// now falls silent at the top, as the maximum does.
+TEST_F(CalibrationFixture, minimumRisesFromOnePercentAndFallsSilentAtTheTop)
 {
     ASSERT_TRUE(calibration.startMinimum());
     EXPECT_EQ(calibration.state().minVolume, 1);
 
     std::vector<std::string> expected;
-    for (int level : {2, 15, 28, 40, 53, 66, 79, 91, 104, 117, 130, 142, 155, 168, 181, 193, 206, 219, 232, 244,
-                      254, 254, 254}) {
+    for (int level : {2, 15, 28, 40, 53, 66, 79, 91, 104, 117, 130, 142, 155, 168, 181, 193, 206, 219, 232, 244}) {
         expected.push_back(minLevel(level));
         expected.push_back(vvv(level));
     }
-    EXPECT_EQ(tickMinimum(23), expected);
+    EXPECT_EQ(tickMinimum(25), expected);
     EXPECT_EQ(calibration.state().minVolume, 100);
+}
+
+TEST_F(CalibrationFixture, stopAllEndsWhicheverCalibrationRuns)
+{
+    ASSERT_TRUE(calibration.startMinimum());
+    tickMinimum(2);
+    calibration.stopAll();
+    EXPECT_FALSE(calibration.state().minRunning);
+    EXPECT_TRUE(calibration.state().minStopped);
+    EXPECT_TRUE(tickMinimum(3).empty());
+
+    ASSERT_TRUE(calibration.startMaximum());
+    calibration.stopAll();
+    EXPECT_FALSE(calibration.state().maxRunning);
+    EXPECT_TRUE(tickMaximum(3).empty());
+    EXPECT_TRUE(calibration.state().maxStartEnabled && calibration.state().minStartEnabled);
+}
+
+TEST_F(CalibrationFixture, stopDuringTheHalfSecondStillSoundsTheLevelButKeepsTheSlider)
+{
+    ASSERT_TRUE(calibration.startMaximum());
+    world.sequencer.holding = true;
+    calibration.maximumTick();
+    EXPECT_EQ(world.keyer.commands(), std::vector<std::string>{maxLevel(0)});
+    calibration.stopMaximum();
+    world.sequencer.finish();
+    EXPECT_EQ(world.keyer.commands(), (std::vector<std::string>{maxLevel(0), vvv(0)}));
+    EXPECT_EQ(calibration.state().maxVolume, 0);
+}
+
+TEST_F(CalibrationFixture, aTickWhileASequenceStillRunsIsLeftOut)
+{
+    ASSERT_TRUE(calibration.startMaximum());
+    world.sequencer.holding = true;
+    calibration.maximumTick();
+    calibration.maximumTick();
+    world.sequencer.finish();
+    EXPECT_EQ(world.keyer.commands(), (std::vector<std::string>{maxLevel(0), vvv(0)}));
+    EXPECT_EQ(calibration.state().maxVolume, 5);
 }
 
 TEST_F(CalibrationFixture, aSliderDraggedDuringTheCalibrationIsTakenAtTheNextTick)
@@ -213,7 +253,7 @@ TEST(CalibrationMessageBoxes, stopClickedWhileATickShowsABoxKeepsTheSliderWhereI
 {
     test::FakeWorld world;
     EventfulPrompts prompts;
-    Calibration calibration(world.keyer, world.waiter, prompts);
+    Calibration calibration(world.keyer, world.sequencer, prompts);
     ASSERT_TRUE(calibration.startMaximum());
     calibration.maximumTick();
     world.keyer.writeSucceeds = false;
@@ -227,7 +267,7 @@ TEST(CalibrationMessageBoxes, aTickArrivingWhileABoxIsOpenDoesNotStackAnotherBox
 {
     test::FakeWorld world;
     EventfulPrompts prompts;
-    Calibration calibration(world.keyer, world.waiter, prompts);
+    Calibration calibration(world.keyer, world.sequencer, prompts);
     ASSERT_TRUE(calibration.startMaximum());
     world.keyer.connected = false;
     prompts.whileOpen = [&] {
@@ -302,7 +342,7 @@ TEST_F(CalibrationSettingsFixture, closingWritesEveryKeyInItsOrderAndShowingRead
               "SET_MAX_VOLUME=80\r\nSET_MIN_VOLUME=7\r\nMSG1_TEXT=VVV DE K1ABC\r\nMSG1_SPEED=22\r\n"
               "MSG1_PITCH=650\r\nMSG1_VOLUME=45\r\n");
 
-    Calibration next(world.keyer, world.waiter, world.prompts);
+    Calibration next(world.keyer, world.sequencer, world.prompts);
     next.readSettings(path());
     const KeyerTestState& s = next.state();
     EXPECT_EQ(s.maxVolume, 80);

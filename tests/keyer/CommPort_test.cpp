@@ -76,13 +76,13 @@ TEST_F(CommPortFixture, whatWasWrittenBeforeTheOpenIsNotReadAfterIt)
     EXPECT_EQ(port.bytesWaiting(), 0u);
 }
 
-TEST_F(CommPortFixture, openSetsTheFourItemsAndLeavesFlowControlAsTheDeviceHadIt)
+TEST_F(CommPortFixture, openSetsTheFourItemsAndTurnsSoftwareFlowControlOff)
 {
     termios before = pty.settings();
     cfsetispeed(&before, B4800);
     cfsetospeed(&before, B4800);
     before.c_cflag = (before.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS7 | PARENB | CSTOPB | CRTSCTS;
-    before.c_iflag |= IXON | IXOFF | ICRNL;
+    before.c_iflag |= IXON | IXOFF | IXANY | ICRNL;
     before.c_lflag |= ICANON | ECHO;
     before.c_oflag |= OPOST | ONLCR;
     before.c_cc[VSTART] = 0x01;
@@ -94,11 +94,30 @@ TEST_F(CommPortFixture, openSetsTheFourItemsAndLeavesFlowControlAsTheDeviceHadIt
     EXPECT_EQ(open.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
     EXPECT_FALSE(open.c_cflag & (PARENB | CSTOPB));
     EXPECT_TRUE(open.c_cflag & CRTSCTS) << "hardware flow control stays";
-    EXPECT_TRUE((open.c_iflag & (IXON | IXOFF)) == (IXON | IXOFF)) << "software flow control stays";
+    // This test used to expect XON/XOFF kept as the device had it.
+    EXPECT_FALSE(open.c_iflag & (IXON | IXOFF | IXANY)) << "the keyer cannot stop our writes";
     EXPECT_EQ(open.c_cc[VSTART], 0x01);
     EXPECT_FALSE(open.c_lflag & (ICANON | ECHO)) << "the bytes pass untouched";
     EXPECT_FALSE(open.c_oflag & OPOST);
     EXPECT_FALSE(open.c_iflag & ICRNL);
+}
+
+TEST_F(CommPortFixture, anXoffFromTheKeyerDoesNotStopTheCommands)
+{
+    termios before = pty.settings();
+    before.c_iflag |= IXON | IXOFF;
+    ASSERT_EQ(::tcsetattr(pty.slave(), TCSANOW, &before), 0);
+    port.open();
+
+    pty.write("\x13");
+    ASSERT_TRUE(pty.waitForInput(std::chrono::milliseconds(1000))) << "0x13 is a byte like any other";
+    const std::string command = "<M,CQ TEST,600,25,127,>";
+    EXPECT_TRUE(port.writeText(command));
+    EXPECT_TRUE(port.writeText("<C,>"));
+    EXPECT_EQ(pty.read(command.size() + 4, std::chrono::milliseconds(1000)), command + "<C,>");
+    char buffer[4] = {};
+    EXPECT_EQ(port.readBytes(buffer, 1), 1u);
+    EXPECT_EQ(buffer[0], '\x13');
 }
 
 TEST_F(CommPortFixture, closeGivesTheDeviceItsLineSettingsBack)
@@ -107,6 +126,7 @@ TEST_F(CommPortFixture, closeGivesTheDeviceItsLineSettingsBack)
     cfsetispeed(&before, B2400);
     cfsetospeed(&before, B2400);
     before.c_cflag = (before.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS6 | PARENB | PARODD;
+    before.c_iflag |= IXON | IXOFF | IXANY;
     ASSERT_EQ(::tcsetattr(pty.slave(), TCSANOW, &before), 0);
     before = pty.settings();
 

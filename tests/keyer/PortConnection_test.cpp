@@ -141,6 +141,22 @@ TEST_F(ConnectionFixture, aThreadWhosePortDidNotOpenRefusesEveryCommandByName)
     EXPECT_EQ(prompts.asked.back().text, "DEBUG:Unsuccessful write of<C,>");
     EXPECT_TRUE(dialogs.opened.empty());
     EXPECT_EQ(settings().substr(0, 27), "PORTNAME=ttyNoSuchKeyer0\r\nP") << "the dialog still saves";
+    EXPECT_TRUE(connection->connectEnabled()) << "Connect stays offered for another try";
+    EXPECT_TRUE(connection->disconnectEnabled());
+}
+
+TEST_F(ConnectionFixture, aConnectThatFailedCanBeTriedAgainAndThenWorks)
+{
+    PtyPair pty;
+    softKeyer.fail = true;
+    for (const std::string& name : {std::string("ttyNoSuchKeyer0"), std::string(""), std::string("SoftKeyer")}) {
+        connection->connect(keyerLine(name));
+        EXPECT_TRUE(connection->connectEnabled()) << name;
+    }
+    connection->connect(keyerLine(pty.path()));
+    EXPECT_FALSE(connection->connectEnabled());
+    connection->sendToKeyer("<C,>");
+    EXPECT_EQ(pty.read(5), "\r<C,>");
 }
 
 // The keyer test window asks whether a port exists and hears about a refused

@@ -76,7 +76,7 @@ TEST(MainWindowOnALine, aOneMinuteSessionIsWorkedFromTheKeyboardToItsEnd)
     port.connect(choice);
     ASSERT_TRUE(port.portConnected());
     Trainer trainer(folder.path(),
-                    TrainerSeams{fmMain, world.prompts, world.dialogs, port, world.clock, world.waiter, world.random});
+                    TrainerSeams{fmMain, world.prompts, world.dialogs, port, world.clock, world.sequencer, world.random});
     fmMain.attach(trainer);
     SessionConfig oneMinute;
     oneMinute.duration = "1";

@@ -27,7 +27,7 @@ struct MainWindow : ::testing::Test {
     test::FakeWorld world;
     TfmMain fmMain;
     Trainer trainer{folder.path(), TrainerSeams{fmMain, world.prompts, world.dialogs, world.keyer, world.clock,
-                                                world.waiter, world.random}};
+                                                world.sequencer, world.random}};
 
     MainWindow()
     {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,7 +21,7 @@ namespace {
 struct ArduinoTestsWindow : ::testing::Test {
     test::TempFolder folder;
     test::FakeWorld world;
-    TfmArduinoTests window{world.keyer, world.waiter, world.prompts};
+    TfmArduinoTests window{world.keyer, world.sequencer, world.prompts};
 
     bool timersStarted = false;
 
@@ -156,17 +159,29 @@ TEST_F(ArduinoTestsWindow, showingReadsTheSettingsFileAndEscapeWritesItBack)
               "MSG1_PITCH=200\r\nMSG1_VOLUME=65\r\n");
 }
 
-TEST_F(ArduinoTestsWindow, aCalibrationLeftRunningGoesOnWhileTheWindowIsHidden)
+// A calibration used to go on sounding every second behind the closed window
+// until Stop was pressed after reopening it; closing now stops it.
+TEST_F(ArduinoTestsWindow, closingTheWindowStopsBothCalibrationsAlsoWithEscape)
 {
-    window.show();
-    click("bnSetMaxVol");
-    window.close();
-    EXPECT_FALSE(window.isVisible());
-    window.tmSetMaxVolTimer();
-    EXPECT_EQ(world.keyer.sent.size(), 2u);
-    window.show();
-    EXPECT_FALSE(child<QPushButton>("bnSetMaxVol")->isEnabled());
-    EXPECT_TRUE(child<QPushButton>("bnStopMaxVol")->isEnabled());
+    const std::pair<const char*, std::function<void()>> closings[] = {
+        {"Escape", [this] { QTest::keyClick(&window, Qt::Key_Escape); }},
+        {"close", [this] { window.close(); }},
+    };
+    for (const auto& [how, closeWindow] : closings) {
+        for (const char* start : {"bnSetMaxVol", "bnSetMinVol"}) {
+            window.show();
+            click(start);
+            world.keyer.sent.clear();
+            closeWindow();
+            EXPECT_FALSE(window.isVisible()) << how;
+            window.tmSetMaxVolTimer();
+            window.tmSetMinVolTimer();
+            EXPECT_TRUE(world.keyer.sent.empty()) << how << " " << start;
+            window.show();
+            EXPECT_TRUE(child<QPushButton>("bnSetMaxVol")->isEnabled()) << how << " " << start;
+            EXPECT_TRUE(child<QPushButton>("bnSetMinVol")->isEnabled()) << how << " " << start;
+        }
+    }
 }
 
 } // namespace

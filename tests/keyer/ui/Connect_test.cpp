@@ -106,7 +106,9 @@ TEST_F(ConnectWindowFixture, theChoiceMadeAtConnectIsStoredAndShownAgainNextTime
     QTest::mouseClick(button("bnConnect"), Qt::LeftButton);
     EXPECT_FALSE(fmConnect->isVisible());
     EXPECT_EQ(settings(), "PORTNAME=ttyUSB0\r\nPORTBAUD=9600\r\nPORTDBITS=8\r\nPORTSTOPBITS=1\r\nPORTPARITY=None\r\n");
-    EXPECT_FALSE(button("bnConnect")->isEnabled());
+    // This ttyUSB0 is a plain file, no terminal: the open failed, and Connect
+    // stays offered for another try (it used to stay greyed).
+    EXPECT_TRUE(button("bnConnect")->isEnabled());
     EXPECT_TRUE(button("bnDisconnect")->isEnabled());
 
     list("cbBaud")->setCurrentIndex(0);
@@ -161,6 +163,25 @@ TEST_F(ConnectWindowFixture, aSecondConnectionToTheSamePortOpensItAgain)
     EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.front().text;
     connection->sendToKeyer("<M,QRL?,600,25,127,>");
     EXPECT_EQ(pty.read(22), "\r\r<M,QRL?,600,25,127,>");
+}
+
+TEST_F(ConnectWindowFixture, afterAFailedConnectTheWindowOffersConnectAgainAndItWorks)
+{
+    fmConnect->show();
+    choose("cbPorts", "ttyACM1");
+    QTest::mouseClick(button("bnConnect"), Qt::LeftButton);
+    ASSERT_FALSE(prompts.asked.empty());
+    EXPECT_EQ(prompts.asked.front().text.substr(0, 24), "Error opening comm port.");
+    fmConnect->show();
+    ASSERT_TRUE(button("bnConnect")->isEnabled());
+    choose("cbPorts", QString::fromLocal8Bit(pty.path().c_str()));
+    QTest::mouseClick(button("bnConnect"), Qt::LeftButton);
+    ASSERT_NE(connection->thread(), nullptr);
+    EXPECT_TRUE(connection->thread()->portIsOpen());
+    fmConnect->show();
+    EXPECT_FALSE(button("bnConnect")->isEnabled());
+    connection->sendToKeyer("<C,>");
+    EXPECT_EQ(pty.read(5), "\r<C,>");
 }
 
 TEST_F(ConnectWindowFixture, disconnectClosesStoresAndTurnsTheButtonsRound)
