@@ -32,7 +32,7 @@ foreach(name IN LISTS shipped)
 endforeach()
 
 # The user edits the power list, deletes the sample member list, saves a pool.
-set(edited "100\r\nKW\r\nQRP\r\n")
+set(edited "100\nKW\nQRP\n")
 file(WRITE "${prefix}/ARRL-DX-Powers.txt" "${edited}")
 file(REMOVE "${prefix}/Sample-Vexil-Members.csv")
 file(WRITE "${prefix}/MyPool.txt" "<D,K1ABC,BOB,12,0,25,127,>\r\n")
