@@ -416,7 +416,8 @@ std::optional<std::string> Trainer::writeUnsavedLog()
     // Closed on a copy, as Stop would close it: the trainer itself stays as it was.
     MainState closed = state_;
     if (phase_ == SessionPhase::Started || phase_ == SessionPhase::Resumed || phase_ == SessionPhase::Paused)
-        zpt::closeSessionLog(closed, paths_, utcTimestamp(seams_.clock), static_cast<std::uint32_t>(elapsedSeconds_ / 60));
+        zpt::closeSessionLog(closed, paths_, utcTimestamp(seams_.clock),
+                             static_cast<std::uint32_t>(elapsedSeconds_ / 60));
     return zpt::writeUnsavedLog(closed, paths_, seams_.clock.localNow());
 }
 
