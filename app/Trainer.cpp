@@ -9,6 +9,7 @@
 #include "core/MainView.h"
 #include "core/Prompts.h"
 #include "engine/CallersToSend.h"
+#include "engine/OperatorProfile.h"
 #include "core/Clock.h"
 #include "core/TextFile.h"
 #include "core/Utility.h"
@@ -19,6 +20,7 @@
 #include "session/QsoRevision.h"
 #include "session/SessionLog.h"
 #include "session/UnsavedLog.h"
+#include "softkeyer/BandConditionsFile.h"
 #include "settings/ContestSelection.h"
 #include "settings/SessionConfig.h"
 #include "settings/StartupQuestions.h"
@@ -146,6 +148,8 @@ void Trainer::setSessionTimer(bool on)
 {
     sessionTimerOn_ = on;
     seams_.view.setSessionTimer(on);
+    if (softKeyer_.sessionRunning)
+        softKeyer_.sessionRunning(on);
 }
 
 std::int32_t Trainer::secondsLeft() const
@@ -163,7 +167,7 @@ void Trainer::startSession()
 {
     if (!controlsFor(phase_).start)
         return;
-    prepareSession();
+    const bool poolAsked = prepareSession();
     // A save that failed keeps the old log in the list: the session does not start over it.
     if (!zpt::offerToSaveCurrentLog(state_, paths_, seams_.dialogs, seams_.prompts, seams_.clock))
         return;
@@ -190,28 +194,33 @@ void Trainer::startSession()
     state_.sessionLog.push_back(sessionStartLine(state_.openEnded, state_.sessionMinutes, time, state_.contestName));
     state_.sessionLog.push_back(logHeaderLine(state_.contest));
     state_.counters = SessionCounters{};
+    // The caller of the last session is gone: nothing is judged until the first CQ brings one.
+    clearCurrentCaller(state_.profile);
+    state_.exchangeSent = false;
+    seams_.view.setBonusLight(false, false);
 
-    // A contest was applied and no pool for it has been taken into use since.
-    if (state_.contestChanged) {
+    // A contest was applied and no pool for it has been taken into use since;
+    // not asked twice by the same start.
+    if (state_.contestChanged && !poolAsked) {
         state_.startup.keepPool = false;
         buildCallersToSend();
     }
 }
 
-void Trainer::prepareSession()
+bool Trainer::prepareSession()
 {
-    zpt::prepareSession(state_.startup, !state_.callersToSend.empty(),
-                        PrepareSteps{
-                            [this] { connectPort(); },
-                            [this] { applyContestToWindow(); },
-                            [this] { changeContest(); },
-                            [this] { loadOperator(); },
-                            [this] { operatorInfo(); },
-                            [this] { loadSessionSettings(); },
-                            [this] { configureSession(); },
-                            [this] { buildCallersToSend(); },
-                            [this] { prepareCallerMessages(state_, state_.profile.operatorPitch); },
-                        });
+    return zpt::prepareSession(state_.startup, !state_.callersToSend.empty(),
+                               PrepareSteps{
+                                   [this] { connectPort(); },
+                                   [this] { applyContestToWindow(); },
+                                   [this] { return changeContest(); },
+                                   [this] { loadOperator(); },
+                                   [this] { operatorInfo(); },
+                                   [this] { loadSessionSettings(); },
+                                   [this] { configureSession(); },
+                                   [this] { buildCallersToSend(); },
+                                   [this] { prepareCallerMessages(state_, state_.profile.operatorPitch); },
+                               });
 }
 
 void Trainer::pauseSession()
@@ -282,15 +291,15 @@ void Trainer::qsoJudged(const JudgedQso& qso)
     }
 }
 
-void Trainer::changeContest()
+bool Trainer::changeContest()
 {
-    zpt::changeContest(state_, seams_.dialogs,
-                       ContestChangeSteps{
-                           [this] { applyContestToWindow(); },
-                           [this] { buildCallersToSend(); },
-                           [this] { configureSession(); },
-                           [this] { operatorInfo(); },
-                       });
+    return zpt::changeContest(state_, seams_.dialogs,
+                              ContestChangeSteps{
+                                  [this] { applyContestToWindow(); },
+                                  [this] { buildCallersToSend(); },
+                                  [this] { configureSession(); },
+                                  [this] { operatorInfo(); },
+                              });
 }
 
 void Trainer::buildNewSetOfCallers()
@@ -344,6 +353,13 @@ void Trainer::takeOverSessionConfig(const SessionConfig& config)
 void Trainer::testArduino()
 {
     seams_.dialogs.showArduinoTests();
+}
+
+void Trainer::bandConditions()
+{
+    const std::string path = paths_.programFolder() + "/" + softkeyer::bandConditionsFileName;
+    if (seams_.dialogs.showBandConditions(path) && softKeyer_.bandConditionsChanged)
+        softKeyer_.bandConditionsChanged();
 }
 
 void Trainer::openHelp(HelpCommand command)
@@ -468,10 +484,11 @@ void Trainer::reviseQso()
     if (!focused)
         return;
     LoggedQsoRow row = seams_.view.loggedQso(*focused);
-    if (zpt::reviseQso(row, state_.contest, seams_.dialogs)) {
-        seams_.view.replaceLoggedQso(*focused, row);
-        markLogChanged(state_);
-    }
+    // A cancelled revision leaves the keyboard with the list.
+    if (!zpt::reviseQso(row, state_.contest, seams_.dialogs))
+        return;
+    seams_.view.replaceLoggedQso(*focused, row);
+    markLogChanged(state_);
     if (controlsFor(phase_).entryGroup)
         seams_.view.focusEntry();
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <functional>
 #include <string>
 
 #include "core/MainState.h"
@@ -30,6 +31,13 @@ struct TrainerSeams {
     Clock& clock;
     Sequencer& sequencer;
     Random& random;
+};
+
+// What the trainer tells the software keyer: whether a session runs (its band
+// noise sounds only then) and that its band conditions were changed.
+struct SoftKeyerHooks {
+    std::function<void(bool running)> sessionRunning;
+    std::function<void()> bandConditionsChanged;
 };
 
 // The documents and pages of the Help menu.
@@ -84,13 +92,15 @@ public:
     void queue(void (Trainer::*operation)());
 
     // Menu commands.
-    void changeContest();
+    // True when a contest was applied.
+    bool changeContest();
     void buildNewSetOfCallers();
     void saveCurrentSessionLog();
     void connectPort();
     void operatorInfo();
     void configureSession();
     void testArduino();
+    void bandConditions();
     void viewCurrentLog();
     void viewPreviousLog();
     // File > "Exit": the unsaved log is offered first; true when the window may close.
@@ -102,6 +112,8 @@ public:
     void reviseQso();
     void openHelp(HelpCommand command);
     void about();
+
+    void attachSoftKeyer(SoftKeyerHooks hooks) { softKeyer_ = std::move(hooks); }
 
     // Takes stored session settings over (when the user keeps them at start).
     void loadSessionSettings();
@@ -121,7 +133,8 @@ private:
     void qsoJudged(const JudgedQso& qso) override;
     void selectLastQso() override;
 
-    void prepareSession();
+    // True when the caller pool import was shown.
+    bool prepareSession();
     void enterPhase(SessionPhase phase);
     void setSessionTimer(bool on);
     void takeOverSessionConfig(const SessionConfig& config);
@@ -148,6 +161,7 @@ private:
     bool layoutRestored_ = false;
     // Temporary files written before this moment are leftovers of an earlier run.
     std::chrono::system_clock::time_point runStarted_ = std::chrono::system_clock::now();
+    SoftKeyerHooks softKeyer_;
     std::int64_t elapsedSeconds_ = 0;
 };
 

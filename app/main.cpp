@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <exception>
+#include <random>
 
 #include <QSessionManager>
 
@@ -15,6 +16,7 @@
 #include "core/ui/QtSequencer.h"
 #include "keyer/PortConnection.h"
 #include "keyer/ui/Connect.h"
+#include "softkeyer/BandConditionsFile.h"
 #include "softkeyer/AudioOutput.h"
 #include "softkeyer/KeyerState.h"
 #include "softkeyer/SoftKeyer.h"
@@ -31,9 +33,17 @@ int main(int argc, char** argv)
         // random draws, as it answers on its serving thread.
         zpt::softkeyer::KeyerState softKeyerState(folder + "/" + zpt::softkeyer::KeyerState::fileName);
         zpt::MersenneRandom softKeyerRandom;
-        zpt::softkeyer::SoftKeyer softKeyer(softKeyerState, softKeyerRandom);
+        zpt::softkeyer::SoftKeyer softKeyer(softKeyerState, softKeyerRandom, std::random_device{}());
+        const std::string bandPath = folder + "/" + zpt::softkeyer::bandConditionsFileName;
+        auto readBand = [&softKeyer, &bandPath] {
+            softKeyer.setBandConditions(zpt::softkeyer::readBandConditions(bandPath));
+        };
         zpt::softkeyer::SoundOutputs soundCard([&prompts](const std::string& text) { prompts.message(text); });
-        zpt::softkeyer::SoftKeyerPort softKeyerPort(softKeyer, [&soundCard] { return soundCard(); });
+        // The band is read again each time the keyer starts sounding.
+        zpt::softkeyer::SoftKeyerPort softKeyerPort(softKeyer, [&soundCard, &readBand] {
+            readBand();
+            return soundCard();
+        });
         zpt::PortConnection keyer(zpt::PortConnectionSetup{
             prompts, folder + "/" + zpt::PathCatalogue::relativeName(zpt::PathEntry::CommRestart),
             zpt::PortSources{"/dev", "/sys/class/tty", folder + "/" + zpt::extraPortsFileName},
@@ -45,6 +55,8 @@ int main(int argc, char** argv)
         keyer.setDialogs(&dialogs);
         zpt::Trainer trainer(folder,
                              zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, sequencer, random});
+        trainer.attachSoftKeyer(zpt::SoftKeyerHooks{
+            [&softKeyer](bool running) { softKeyer.setSessionRunning(running); }, readBand});
         fmMain.attach(trainer);
         // Ended from outside (kill, a closed terminal, logout): the log no save
         // has written is kept in a file of its own; no question can be asked now.

@@ -1,8 +1,11 @@
-// A bare Qt window, shown the way the trainer's window is, to compare start-up
-// time and memory against. Prints the monotonic time at which the window was
+// A bare Qt window with a label and a line edit, shown the way the trainer's
+// window is, to compare start-up time and memory against: both load the fonts. Prints the monotonic time at which the window was
 // exposed (ns) and the peak resident memory (KiB).
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <sys/resource.h>
@@ -14,6 +17,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel(QStringLiteral("Call"), &window));
+    layout->addWidget(new QLineEdit(&window));
     window.resize(488, 415);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))

@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/SessionCommands.h"
 #include "core/Random.h"
 #include "softkeyer/PacedOutput.h"
 #include "softkeyer/SoftKeyer.h"
@@ -132,12 +133,16 @@ void edgeFigures()
     std::printf("\n");
 }
 
-void latencyFigures()
+// With band conditions on, the band renders through its filter and AGC, but
+// its noise is kept quiet (as outside a session) so that the first sample of
+// the side tone can be seen.
+void latencyFigures(const BandConditions& band)
 {
     constexpr std::size_t period = 256;
     KeyerState state;
     zpt::MersenneRandom random(1);
     SoftKeyer keyer(state, random);
+    keyer.setBandConditions(band);
 
     std::mutex mutex;
     std::condition_variable heard;
@@ -197,23 +202,13 @@ void latencyFigures()
         std::printf("  %-44s median %6.3f  p95 %6.3f  max %6.3f ms\n", what, v[v.size() / 2], v[v.size() * 95 / 100],
                     v.back());
     };
-    std::printf("Latency over %zu commands, audio period %zu frames = %.3f ms (paced output, as a sound card\n"
-                "asks for its periods)\n", total.size(), period, 1000.0 * period / sampleRate);
+    std::printf("Latency over %zu commands, band conditions %s, audio period %zu frames = %.3f ms (paced\n"
+                "output, as a sound card asks for its periods)\n",
+                total.size(), std::string(presetName(band.preset)).c_str(), period, 1000.0 * period / sampleRate);
     show("last byte written -> transmission placed", transit);
     show("placed -> first sample handed to the output", toOutput);
     show("last byte written -> first sample handed out", total);
     std::printf("\n");
-}
-
-std::string sessionCommands()
-{
-    // A session's worth of callers and messages, back to back.
-    std::string commands;
-    for (int i = 0; i < 20; ++i) {
-        commands += "<M,CQ TEST K1ZZ,600,28,200,><D,K" + std::to_string(i) + "ABC,BOB,123,650,30,150,><C,>";
-        commands += "<M,K1ABC 5NN ZZ 12,600,28,200,><X,K1ABC,><M,TU K1ZZ,600,28,200,>";
-    }
-    return commands;
 }
 
 void BM_RenderFloatPcm(benchmark::State& st)
@@ -271,7 +266,8 @@ int main(int argc, char** argv)
 {
     timingFigures();
     edgeFigures();
-    latencyFigures();
+    latencyFigures(presetConditions(BandPreset::Off));
+    latencyFigures(presetConditions(BandPreset::Heavy));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -27,6 +27,9 @@ public:
     // applied (empty when nothing was selected).
     virtual std::optional<std::string> showSelectContest(const std::string& currentName) = 0;
     virtual void showArduinoTests() = 0;
+    // The software keyer's band conditions kept in the settings file; true
+    // when applied (the file then holds the new conditions).
+    virtual bool showBandConditions(const std::string& bandConditionsPath) = 0;
     virtual void showAbout() = 0;
     // The log viewer with its caption and the lines to show; it opens on the whole log.
     virtual void showViewLog(const std::string& caption, const std::vector<std::string>& lines) = 0;

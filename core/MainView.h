@@ -43,8 +43,8 @@ struct ContestCaptions {
     std::array<std::string, logColumnCount> columns;
 };
 
-// The window's outer size and the list's column widths; a value that is not
-// known is left as the window has it.
+// The window's size without the window manager's frame, and the list's column
+// widths; a value that is not known is left as the window has it.
 struct WindowLayout {
     std::optional<int> height;
     std::optional<int> width;
@@ -68,6 +68,8 @@ public:
     // The caption of the label above the remaining-time box.
     virtual void setRemainingLabel(const std::string& text) = 0;
 
+    // Adds the row at the bottom, makes it the list's focused row and scrolls it
+    // into view; the keyboard stays where it is.
     virtual void addLoggedQso(const LoggedQsoRow& row) = 0;
     virtual void clearLoggedQsos() = 0;
     virtual std::size_t loggedQsoCount() const = 0;

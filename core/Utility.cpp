@@ -15,6 +15,20 @@ namespace zpt {
 
 std::string boundedCopy(std::string_view source, std::size_t n)
 {
+    if (source.size() <= n)
+        return std::string(source);
+    // Text is kept in the locale's encoding, UTF-8 here: a cut that would split a
+    // letter's bytes goes back to the letter's first byte, so no half letter is left.
+    auto continuation = [&](std::size_t i) { return (static_cast<unsigned char>(source[i]) & 0xC0) == 0x80; };
+    std::size_t lead = n;
+    while (lead > 0 && n - lead < 3 && continuation(lead))
+        --lead;
+    if (lead < n && !continuation(lead)) {
+        const auto first = static_cast<unsigned char>(source[lead]);
+        const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+        if (lead + length > n)
+            n = lead;
+    }
     return std::string(source.substr(0, n));
 }
 

@@ -23,7 +23,7 @@ inline constexpr std::size_t keyerMessageLong = 120;
 inline constexpr std::size_t reviewLine = 150;
 } // namespace width
 
-// At most n characters of source.
+// At most n bytes of source, never ending inside a multi-byte letter.
 std::string boundedCopy(std::string_view source, std::size_t n);
 
 // Bounded copy of n characters, then blanks until the text is n+1 long: a padded

@@ -14,8 +14,13 @@ constexpr const char* errorMarker = "*";
 constexpr const char* markRight = "OK";
 constexpr const char* markBonus = "OK+Bonus";
 constexpr const char* arrlReport = "599";
-constexpr const char* arrlKilowattPower = "KW";
 constexpr const char* arrlKilowattCopied = "1000";
+
+// The ways a kilowatt is written: typed by the user, or shipped in the power list.
+bool isKilowatt(std::string_view text)
+{
+    return equalsIgnoreCase(text, "KW") || equalsIgnoreCase(text, "1K");
+}
 
 bool isBlankOrControl(char c)
 {
@@ -27,22 +32,30 @@ bool isBlankOrControlOnly(const std::string& text)
     return std::all_of(text.begin(), text.end(), isBlankOrControl);
 }
 
-// The entry with every typed report "599" blanked out. In ARRL DX CW the report
-// is not judged, so a "599" typed before the power (DL1ABC 599 KW) must not be
-// taken for the power.
-std::string withoutTypedReports(const std::string& text)
+// The ARRL power copied from the upper-cased entry: the last number that is not
+// a typed report (in "DL1ABC 599 KW" the "599" is the report, not the power),
+// else "1000" for a kilowatt written as a word of its own ("KW" or "1K"). Both
+// classifying and judging read the power this way, so an entry Enter takes as
+// complete is judged with the power it was taken for.
+std::string copiedPower(const std::string& upper)
 {
-    std::string out = text;
+    std::string numbers = upper;
+    bool kilowatt = false;
     std::size_t begin = 0;
-    while (begin < out.size()) {
-        std::size_t end = out.find(' ', begin);
+    while (begin < numbers.size()) {
+        std::size_t end = numbers.find(' ', begin);
         if (end == std::string::npos)
-            end = out.size();
-        if (std::string_view(out).substr(begin, end - begin) == arrlReport)
-            out.replace(begin, end - begin, end - begin, ' ');
+            end = numbers.size();
+        const std::string_view token = std::string_view(numbers).substr(begin, end - begin);
+        kilowatt = kilowatt || isKilowatt(token);
+        if (token == arrlReport)
+            numbers.replace(begin, end - begin, end - begin, ' ');
         begin = end + 1;
     }
-    return out;
+    std::string power = numberFinder(numbers, width::number);
+    if (power.empty() && kilowatt)
+        power = arrlKilowattCopied;
+    return power;
 }
 
 // The true value of a wrong field, cut so the marker always fits the mark: the
@@ -83,12 +96,13 @@ EntryClass classifyEntry(const std::string& entry, Contest contest)
     if (isBlankOrControlOnly(entry))
         return EntryClass::Empty;
 
+    // The same upper-cased text and the same power rule as judging.
+    const std::string upper = toUpperAscii(entry);
     const bool arrl = contest == Contest::ArrlDxCw;
-    const bool hasCall = !callFinder(entry, width::call).empty();
+    const bool hasCall = !callFinder(upper, width::call).empty();
     // The report is never typed in ARRL DX CW: it always counts as there.
-    const bool hasExchange1 = arrl || !nameFinder(entry, width::name).empty();
-    const bool hasExchange2 =
-        !numberFinder(entry, width::number).empty() || (arrl && entry.find(" KW") != std::string::npos);
+    const bool hasExchange1 = arrl || !nameFinder(upper, width::name).empty();
+    const bool hasExchange2 = !(arrl ? copiedPower(upper) : numberFinder(upper, width::number)).empty();
 
     if (hasCall && hasExchange1 && hasExchange2)
         return EntryClass::Complete;
@@ -123,9 +137,7 @@ std::optional<JudgedQso> judgeQso(const std::string& entry, MainState& state, Op
     const std::string upper = toUpperAscii(entry);
     const std::string copiedCall = callFinder(upper, width::call);
     const std::string copiedExchange1 = arrl ? std::string(arrlReport) : nameFinder(upper, width::name);
-    std::string copiedExchange2 = numberFinder(arrl ? withoutTypedReports(upper) : upper, width::number);
-    if (arrl && copiedExchange2.empty() && upper.find(" KW") != std::string::npos)
-        copiedExchange2 = arrlKilowattCopied;
+    const std::string copiedExchange2 = arrl ? copiedPower(upper) : numberFinder(upper, width::number);
 
     const std::string paddedCall = padToWidth(copiedCall, width::call);
     const std::string paddedExchange1 = padToWidth(copiedExchange1, width::name);
@@ -163,8 +175,8 @@ std::optional<JudgedQso> judgeQso(const std::string& entry, MainState& state, Op
     }
 
     std::string exchange2Mark;
-    const bool kilowattCopied = arrl && equalsIgnoreCase(profile.callerNumber, arrlKilowattPower) &&
-                                copiedExchange2 == arrlKilowattCopied;
+    const bool kilowattCopied =
+        arrl && isKilowatt(profile.callerNumber) && copiedExchange2 == arrlKilowattCopied;
     if (equalsIgnoreCase(copiedExchange2, profile.callerNumber) || kilowattCopied) {
         exchange2Mark = markRight;
         ++points;

@@ -93,4 +93,12 @@ void setCurrentCaller(OperatorProfile& profile, const std::string& callerCommand
     profile.callerVolume = boundedCopy(std::to_string(keyer::percentFromLevel(decimalToInt(field(7)))), 4);
 }
 
+void clearCurrentCaller(OperatorProfile& profile)
+{
+    for (std::string* field : {&profile.callerCall, &profile.callerName, &profile.prefilledName,
+                               &profile.callerNumber, &profile.callerPitch, &profile.callerSpeed,
+                               &profile.callerVolume})
+        field->clear();
+}
+
 } // namespace zpt

@@ -27,4 +27,7 @@ std::string fillPreparedExchange(const OperatorProfile& profile, const std::stri
 // Takes a caller command apart into the current caller fields.
 void setCurrentCaller(OperatorProfile& profile, const std::string& callerCommand);
 
+// No caller sent yet: empties the current caller and the pre-filled name.
+void clearCurrentCaller(OperatorProfile& profile);
+
 } // namespace zpt

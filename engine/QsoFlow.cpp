@@ -424,7 +424,8 @@ void QsoFlow::bonusTick()
         --state_.bonusCountdown;
     if (before == 1 && state_.bonusCountdown == 0)
         state_.profile.prefilledName = nameFinder(toUpperAscii(trimmed(seams_.view.entryText())), width::name);
-    if (state_.bonusCountdown < 0 && state_.prefillBonus)
+    // Red only once an exchange has opened a bonus window; hidden before that.
+    if (state_.bonusCountdown < 0 && state_.prefillBonus && state_.exchangeSent)
         seams_.view.setBonusLight(true, false);
     if (!state_.prefillBonus)
         seams_.view.setBonusLight(false, false);

@@ -103,4 +103,17 @@ std::optional<std::string> summariseSessionConfig(const std::string& path, std::
     return boundedCopy(text, maxLength);
 }
 
+void chooseDuration(SessionConfig& config, const std::string& duration)
+{
+    config.duration = duration;
+    config.openEnded = false;
+}
+
+void chooseOpenEnded(SessionConfig& config, bool openEnded)
+{
+    config.openEnded = openEnded;
+    if (openEnded)
+        config.duration.clear();
+}
+
 } // namespace zpt

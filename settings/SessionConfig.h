@@ -25,6 +25,11 @@ struct SessionConfigControls {
 SessionConfigControls loadConfigControls(const std::string& path, Contest contest,
                                          SessionConfigControls current);
 
+// The user's choices in the window: a chosen duration makes the session timed,
+// ticking "Open-ended" drops the duration (unticking it leaves the list alone).
+void chooseDuration(SessionConfig& config, const std::string& duration);
+void chooseOpenEnded(SessionConfig& config, bool openEnded);
+
 // Writes the five keys in their fixed order.
 void writeSessionConfig(const std::string& path, const SessionConfig& config);
 

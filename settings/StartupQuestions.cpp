@@ -33,8 +33,8 @@ bool ask(Prompts& prompts, const char* title, const std::string& text, std::size
 
 } // namespace
 
-std::optional<std::string> operatorSummary(const std::string& userRestartPath, std::size_t maxLength,
-                                           Prompts& prompts)
+std::optional<std::string> operatorSummary(const std::string& userRestartPath, Contest contest,
+                                           std::size_t maxLength)
 {
     std::string call, name, userNumber, stateProvince, pitch, volume, speed;
     auto into = [](std::string& field) { return [&field](const std::string& v) { field = v; }; };
@@ -48,21 +48,19 @@ std::optional<std::string> operatorSummary(const std::string& userRestartPath, s
     call = boundedCopy(call, width::call);
     name = boundedCopy(name, width::name);
     userNumber = boundedCopy(userNumber, width::number);
+    stateProvince = boundedCopy(stateProvince, 2);
+    const bool complete = contest == Contest::ArrlDxCw
+                              ? !call.empty() && !stateProvince.empty()
+                              : !call.empty() && !name.empty() && !userNumber.empty();
+    if (!complete)
+        return std::nullopt;
     std::string text = "Call: " + call + crlf;
     text += "Name: " + name + crlf;
     text += "Number: " + userNumber + " " + crlf;
-    text += "StateProvince: " + boundedCopy(stateProvince, 2) + " " + crlf;
+    text += "StateProvince: " + stateProvince + " " + crlf;
     text += "Pitch: " + number(pitch) + crlf;
     text += "STone Level: " + number(volume) + crlf;
     text += "Speed: " + number(speed) + crlf;
-    if (call.empty())
-        prompts.message("DEBUG:No Call found");
-    if (name.empty())
-        prompts.message("DEBUG:No Name found");
-    if (userNumber.empty())
-        prompts.message("DEBUG:No Number found");
-    if (call.empty() || name.empty() || userNumber.empty())
-        return std::nullopt;
     return boundedCopy(text, maxLength);
 }
 
@@ -107,11 +105,9 @@ StartupAnswers askStartupQuestions(const PathCatalogue& paths, const std::string
         answers.reconnectPort = others.askReconnectPort();
 
     if (fileExists(paths[PathEntry::UserRestart])) {
-        if (const auto summary = operatorSummary(paths[PathEntry::UserRestart], 400, prompts))
+        if (const auto summary = operatorSummary(paths[PathEntry::UserRestart], contestFromName(contestName), 400))
             answers.keepOperator =
                 ask(prompts, "Current User Information", std::string("Continue using ") + crlf + *summary, 420);
-        else
-            prompts.message("DEBUG:Info from user restart not available");
     }
 
     if (fileExists(paths[PathEntry::ConfigRestart]) && others.sessionSummary) {
@@ -128,7 +124,7 @@ StartupAnswers askStartupQuestions(const PathCatalogue& paths, const std::string
     return answers;
 }
 
-void prepareSession(StartupAnswers& answers, bool haveStoredCallers, const PrepareSteps& steps)
+bool prepareSession(StartupAnswers& answers, bool haveStoredCallers, const PrepareSteps& steps)
 {
     // Only a contest kept at start-up makes the kept caller pool fit it.
     const bool keepStoredCallers = answers.keepContest && answers.keepPool && haveStoredCallers;
@@ -138,30 +134,38 @@ void prepareSession(StartupAnswers& answers, bool haveStoredCallers, const Prepa
         run(steps.showConnect);
     }
 
+    bool contestApplied = false;
     if (answers.keepContest) {
         answers.keepContest = false;
         run(steps.applyContestToWindow);
-    } else {
-        run(steps.changeContest);
+    } else if (steps.changeContest) {
+        contestApplied = steps.changeContest();
     }
 
     if (answers.keepOperator) {
         answers.keepOperator = false;
         run(steps.loadOperatorProfile);
-    } else {
+    } else if (!contestApplied) {
         run(steps.showSetupUser);
     }
 
     if (answers.keepSession) {
         answers.keepSession = false;
         run(steps.loadSessionSettings);
-    } else {
+    } else if (!contestApplied) {
         run(steps.showConfigSession);
     }
 
     answers.keepPool = false;
     answers.keepContest = true;
-    run(keepStoredCallers ? steps.useStoredCallers : steps.buildCallersToSend);
+    if (contestApplied)
+        return true;
+    if (keepStoredCallers) {
+        run(steps.useStoredCallers);
+        return false;
+    }
+    run(steps.buildCallersToSend);
+    return true;
 }
 
 } // namespace zpt

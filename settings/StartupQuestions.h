@@ -12,11 +12,13 @@ namespace zpt {
 class PathCatalogue;
 class Prompts;
 
-// The stored operator as the start-up question shows it, cut to maxLength.
-// Reports each missing call, name and number ("DEBUG:No Call found", ...); none
-// when any of them is missing.
-std::optional<std::string> operatorSummary(const std::string& userRestartPath, std::size_t maxLength,
-                                           Prompts& prompts);
+// The stored operator as the start-up question shows it, cut to maxLength; none
+// when the contest's exchange cannot be sent from it: the club test needs the
+// call, name and number, ARRL DX CW the call and the state or province. An
+// operator stored for the other contest is ordinary, not a fault: nothing is
+// reported, the question is just not asked and the first start opens the window.
+std::optional<std::string> operatorSummary(const std::string& userRestartPath, Contest contest,
+                                           std::size_t maxLength);
 
 // The stored import choices as the start-up question shows them, cut to
 // maxLength; none without a source file name or with a range value of 0.
@@ -41,7 +43,9 @@ StartupAnswers askStartupQuestions(const PathCatalogue& paths, const std::string
 struct PrepareSteps {
     std::function<void()> showConnect;
     std::function<void()> applyContestToWindow;
-    std::function<void()> changeContest;      // the selection and, when applied, its follow-ups
+    // The selection and, when applied, its follow-ups (pool, session, operator);
+    // true when applied.
+    std::function<bool()> changeContest;
     std::function<void()> loadOperatorProfile;
     std::function<void()> showSetupUser;      // loads the profile when applied
     std::function<void()> loadSessionSettings;
@@ -52,7 +56,10 @@ struct PrepareSteps {
 
 // Acts on the start-up answers at a session start and clears them; afterwards
 // only the kept contest remains. When the contest and the caller pool were both
-// kept and callers to send were stored, the first start goes on with them.
-void prepareSession(StartupAnswers& answers, bool haveStoredCallers, const PrepareSteps& steps);
+// kept and callers to send were stored, the first start goes on with them. A
+// contest applied here has just shown the pool, session and operator windows:
+// they are not shown a second time (kept answers are still loaded from their
+// files). True when the caller pool import was shown.
+bool prepareSession(StartupAnswers& answers, bool haveStoredCallers, const PrepareSteps& steps);
 
 } // namespace zpt

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "morse/FrameReader.h"
+
 namespace zpt::softkeyer {
 
 // One command as it came over the line: its letter and its fields, each field
@@ -28,11 +30,7 @@ public:
     std::vector<KeyerFrame> feed(std::string_view bytes);
 
 private:
-    void finishFrame(std::vector<KeyerFrame>& out);
-
-    std::string frame_;
-    bool inFrame_ = false;
-    bool overlong_ = false;
+    morse::FrameReader<frameLimit> reader_;
 };
 
 } // namespace zpt::softkeyer

@@ -1,5 +1,6 @@
 #include "softkeyer/PortAudioOutput.h"
 
+#include <dlfcn.h>
 #include <portaudio.h>
 
 #include "softkeyer/PacedOutput.h"
@@ -7,6 +8,50 @@
 
 namespace zpt::softkeyer {
 namespace {
+
+// PortAudio, and through it ALSA and JACK, is loaded when the keyer first sounds,
+// not when the program starts: most starts never play a note before the window
+// is shown, and loading those libraries is a good part of a start's cost.
+struct PortAudioLibrary {
+    decltype(&Pa_Initialize) initialize = nullptr;
+    decltype(&Pa_Terminate) terminate = nullptr;
+    decltype(&Pa_GetDefaultOutputDevice) defaultOutputDevice = nullptr;
+    decltype(&Pa_GetDeviceInfo) deviceInfo = nullptr;
+    decltype(&Pa_OpenStream) openStream = nullptr;
+    decltype(&Pa_CloseStream) closeStream = nullptr;
+    decltype(&Pa_StartStream) startStream = nullptr;
+    decltype(&Pa_StopStream) stopStream = nullptr;
+};
+
+template <typename Function>
+bool bind(void* library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+// Null when the library is not installed or lacks a function: the keyer then
+// keeps its time silently, as it does without a sound card.
+const PortAudioLibrary* portAudio()
+{
+    static const PortAudioLibrary* const loaded = []() -> const PortAudioLibrary* {
+        // Kept loaded for the rest of the run: the sound card's thread runs in it.
+        void* library = ::dlopen("libportaudio.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return nullptr;
+        static PortAudioLibrary functions;
+        const bool complete = bind(library, "Pa_Initialize", functions.initialize) &&
+                              bind(library, "Pa_Terminate", functions.terminate) &&
+                              bind(library, "Pa_GetDefaultOutputDevice", functions.defaultOutputDevice) &&
+                              bind(library, "Pa_GetDeviceInfo", functions.deviceInfo) &&
+                              bind(library, "Pa_OpenStream", functions.openStream) &&
+                              bind(library, "Pa_CloseStream", functions.closeStream) &&
+                              bind(library, "Pa_StartStream", functions.startStream) &&
+                              bind(library, "Pa_StopStream", functions.stopStream);
+        return complete ? &functions : nullptr;
+    }();
+    return loaded;
+}
 
 int soundCardCallback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
                       PaStreamCallbackFlags, void* self)
@@ -19,12 +64,15 @@ int soundCardCallback(const void*, void* output, unsigned long frames, const PaS
 
 std::unique_ptr<PortAudioOutput> PortAudioOutput::open()
 {
+    const PortAudioLibrary* pa = portAudio();
+    if (!pa)
+        return nullptr;
     std::unique_ptr<PortAudioOutput> output(new PortAudioOutput);
-    if (Pa_Initialize() != paNoError)
+    if (pa->initialize() != paNoError)
         return nullptr;
     output->initialised_ = true;
-    const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
-    const PaDeviceInfo* info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
+    const PaDeviceIndex device = pa->defaultOutputDevice();
+    const PaDeviceInfo* info = device == paNoDevice ? nullptr : pa->deviceInfo(device);
     if (!info)
         return nullptr;
     PaStreamParameters parameters{};
@@ -33,7 +81,7 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::open()
     parameters.sampleFormat = paFloat32;
     parameters.suggestedLatency = info->defaultLowOutputLatency;
     PaStream* stream = nullptr;
-    if (Pa_OpenStream(&stream, nullptr, &parameters, sampleRate, period, paClipOff, &soundCardCallback,
+    if (pa->openStream(&stream, nullptr, &parameters, sampleRate, period, paClipOff, &soundCardCallback,
                       output.get()) != paNoError)
         return nullptr;
     output->stream_ = stream;
@@ -44,9 +92,9 @@ PortAudioOutput::~PortAudioOutput()
 {
     stop();
     if (stream_)
-        Pa_CloseStream(static_cast<PaStream*>(stream_));
+        portAudio()->closeStream(static_cast<PaStream*>(stream_));
     if (initialised_)
-        Pa_Terminate();
+        portAudio()->terminate();
 }
 
 void PortAudioOutput::fill(float* output, unsigned long frames)
@@ -58,7 +106,7 @@ void PortAudioOutput::start(SoftKeyer& keyer)
 {
     stop();
     keyer_ = &keyer;
-    running_ = Pa_StartStream(static_cast<PaStream*>(stream_)) == paNoError;
+    running_ = portAudio()->startStream(static_cast<PaStream*>(stream_)) == paNoError;
     if (!running_) {
         fallback_ = std::make_unique<PacedOutput>();
         fallback_->start(keyer);
@@ -68,7 +116,7 @@ void PortAudioOutput::start(SoftKeyer& keyer)
 void PortAudioOutput::stop()
 {
     if (running_)
-        Pa_StopStream(static_cast<PaStream*>(stream_));
+        portAudio()->stopStream(static_cast<PaStream*>(stream_));
     running_ = false;
     fallback_.reset();
 }

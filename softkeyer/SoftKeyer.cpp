@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace zpt::softkeyer {
 namespace {
@@ -67,7 +68,31 @@ std::optional<SoundParameters> trailingNumbers(const std::vector<std::string>& f
 
 } // namespace
 
-SoftKeyer::SoftKeyer(KeyerState& state, Random& random) : state_(state), random_(random) {}
+SoftKeyer::SoftKeyer(KeyerState& state, Random& random, std::uint64_t bandSeed)
+    : state_(state), random_(random), band_(bandSeed)
+{
+    band_.setTopAmplitude(state_.amplitudeFor(255) * fullScale);
+}
+
+void SoftKeyer::setBandConditions(const BandConditions& conditions)
+{
+    std::lock_guard feedLock(feedMutex_);
+    std::lock_guard lock(queueMutex_);
+    band_.setConditions(conditions);
+    band_.setTopAmplitude(state_.amplitudeFor(255) * fullScale);
+}
+
+void SoftKeyer::setSessionRunning(bool running)
+{
+    std::lock_guard lock(queueMutex_);
+    band_.setSessionRunning(running);
+}
+
+BandCounts SoftKeyer::bandCounts() const
+{
+    std::lock_guard lock(queueMutex_);
+    return band_.counts();
+}
 
 void SoftKeyer::onSounding(std::function<void(const SoundingEvent&)> sink)
 {
@@ -158,6 +183,10 @@ void SoftKeyer::feed(std::string_view bytes)
     for (const KeyerFrame& frame : interpreter_.feed(bytes)) {
         if (auto sounding = respond(frame))
             place(*sounding);
+        if (frame.letter == 'V' || frame.letter == 'U') {
+            std::lock_guard queueLock(queueMutex_);
+            band_.setTopAmplitude(state_.amplitudeFor(255) * fullScale);
+        }
     }
 }
 
@@ -178,6 +207,10 @@ void SoftKeyer::place(const Sounding& sounding)
         ? static_cast<std::int64_t>(random_.uniform(callerDelayMinMs, callerDelayMaxMs)) * sampleRate / 1000
         : static_cast<std::int64_t>(7.0 * ditLength(sounding.wpm).count() * sampleRate / 1000.0);
 
+    std::optional<std::uint32_t> station;
+    if (sounding.fromCaller && state_.caller)
+        station = static_cast<std::uint32_t>(std::hash<std::string>{}(state_.caller->call));
+
     SoundingEvent event;
     {
         std::lock_guard lock(queueMutex_);
@@ -189,7 +222,10 @@ void SoftKeyer::place(const Sounding& sounding)
         lastUp_ = start + transmission->lastUp();
         event = SoundingEvent{transmission->plan().sounded, sounding.pitch, sounding.wpm, sounding.level,
                               start + transmission->firstDown(), start + transmission->lastUp()};
-        queue_.push_back({start, std::move(transmission)});
+        queue_.push_back({start, std::move(transmission), station});
+        // The receiver is tuned to the user's own side tone.
+        if (!sounding.fromCaller)
+            band_.setCentre(sounding.pitch);
     }
     if (soundingSink_)
         soundingSink_(event);
@@ -209,11 +245,26 @@ void SoftKeyer::render(float* out, std::size_t count)
     while (!queue_.empty() && queue_.front().start + queue_.front().transmission->length() <= from)
         queue_.pop_front();
     const std::int64_t to = from + static_cast<std::int64_t>(count);
+    if (!band_.on()) {
+        for (const Placed& placed : queue_) {
+            if (placed.start >= to)
+                break;
+            placed.transmission->addInto(from - placed.start, out, count);
+        }
+        position_.store(to);
+        return;
+    }
+    // Callers are heard through the band; the side tone goes straight to the ear.
+    voices_.clear();
     for (const Placed& placed : queue_) {
         if (placed.start >= to)
             break;
-        placed.transmission->addInto(from - placed.start, out, count);
+        if (placed.station)
+            voices_.push_back({placed.start, placed.transmission.get(), *placed.station});
+        else
+            placed.transmission->addInto(from - placed.start, out, count);
     }
+    band_.render(from, voices_, out, count);
     position_.store(to);
 }
 

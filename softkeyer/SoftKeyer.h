@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/Random.h"
+#include "softkeyer/BandStage.h"
 #include "softkeyer/CommandInterpreter.h"
 #include "softkeyer/KeyerState.h"
 #include "softkeyer/Transmission.h"
@@ -49,7 +50,8 @@ public:
     static constexpr int callerDelayMinMs = 150;
     static constexpr int callerDelayMaxMs = 400;
 
-    SoftKeyer(KeyerState& state, Random& random);
+    // bandSeed makes the band's noise, fading and static repeatable.
+    SoftKeyer(KeyerState& state, Random& random, std::uint64_t bandSeed = 1);
 
     // Called on the feeding thread for every transmission placed.
     void onSounding(std::function<void(const SoundingEvent&)> sink);
@@ -65,6 +67,13 @@ public:
     // The sample at which everything placed so far has been sounded.
     std::int64_t busyUntil() const;
     bool idle() const { return position() >= busyUntil(); }
+
+    // The band the callers are heard through; Off sounds them clean. Taken at
+    // the next rendered sample.
+    void setBandConditions(const BandConditions& conditions);
+    // Band noise, static and interference sound only while a session runs.
+    void setSessionRunning(bool running);
+    BandCounts bandCounts() const;
 
     // What the keyer answers to one command, and what it changes; nothing to
     // sound for the commands that only set something.
@@ -86,7 +95,10 @@ private:
     struct Placed {
         std::int64_t start;
         std::shared_ptr<const Transmission> transmission;
+        std::optional<std::uint32_t> station;   // whose signal; none for the side tone
     };
+    BandStage band_;
+    std::vector<BandVoice> voices_;
     std::deque<Placed> queue_;
     std::int64_t lastEnd_ = 0;
     std::int64_t lastUp_ = 0;

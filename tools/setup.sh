@@ -6,10 +6,11 @@ packages=(
   g++ cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  portaudio19-dev
+  portaudio19-dev libliquid-dev
   socat libcap2-bin fonts-dejavu-core
-  xvfb xdotool valgrind
+  xvfb xdotool x11-utils openbox valgrind
   clang libclang-rt-14-dev
+  gcc-avr avr-libc binutils-avr simavr libsimavr-dev avrdude psmisc
 )
 
 missing=()

@@ -56,7 +56,10 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
-    column->addWidget(new AboutPicture(this));
+    auto* picture = new AboutPicture(this);
+    // The box is 449 pixels wide, wider only if the note needs it to stay on one line.
+    picture->setMinimumWidth(449);
+    column->addWidget(picture);
     auto* note = new QLabel("A CW contest trainer for the club and ARRL DX CW", this);
     note->setObjectName("lblNote");
     QFont bold = note->font();
@@ -64,10 +67,8 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent)
     bold.setBold(true);
     note->setFont(bold);
     note->setAlignment(Qt::AlignCenter);
-    note->setWordWrap(true);
-    note->setMinimumHeight(52);
+    note->setFixedHeight(52);
     column->addWidget(note);
-    setMinimumWidth(449);
     // A fixed border: the box keeps the size its contents need.
     column->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -1,5 +1,8 @@
 #include "app/ui/Main.h"
 
+#include <algorithm>
+#include <array>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
@@ -14,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -116,7 +120,14 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent)
     tmBonus->setInterval(1000);
     connect(tmBonus, &QTimer::timeout, this, &TfmMain::tmBonusTimer);
 
-    resize(488, 415);
+    fitListColumns();
+    // Before a layout is stored the window opens wide enough for all eight columns.
+    const int listWidth = lvLog->horizontalHeader()->length() + 2 * lvLog->frameWidth() +
+                          lvLog->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lvLog);
+    lvLog->setMinimumWidth(listWidth);
+    const QSize wide = sizeHint();
+    lvLog->setMinimumWidth(0);
+    resize(std::max(488, wide.width()), std::max(415, wide.height()));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -141,6 +152,32 @@ void TfmMain::buildLogGroup(QWidget* parent)
     connect(lvLog, &QTableWidget::cellDoubleClicked, this, &TfmMain::lvLogDblClick);
     lvLog->verticalHeader()->setDefaultSectionSize(lvLog->fontMetrics().height() + 4);
     (new QVBoxLayout(gbLog))->addWidget(lvLog);
+}
+
+void TfmMain::fitListColumns()
+{
+    // Each column as wide as the longer of its captions (both contests) and the
+    // text it usually shows; the received fields come padded with blanks.
+    const QStringList usual = {"2026-12-15", "2359",          "VE3ABC/P",      "BARTHOLOMEW", "12345",
+                               "VE3ABC/P     ", "BARTHOLOMEW  ", "12345 "};
+    const QStringList captions[] = {
+        {"Date", "UTC", "Sent Call", "Sent Name", "Sent NR", "Rcvd Call", "Rcvd Name", "Rcvd NR"},
+        {"Date", "UTC", "Sent Call", "Sent RST", "Sent S/P", "Rcvd Call", "Rcvd RST", "Rcvd PWR"},
+    };
+    std::array<int, columnCount> widths{};
+    lvLog->insertRow(0);
+    for (int c = 0; c < columnCount; ++c)
+        lvLog->setItem(0, c, new QTableWidgetItem(usual[c]));
+    for (const QStringList& caption : captions) {
+        lvLog->setHorizontalHeaderLabels(caption);
+        lvLog->resizeColumnsToContents();
+        for (int c = 0; c < columnCount; ++c)
+            widths[static_cast<std::size_t>(c)] = std::max(widths[static_cast<std::size_t>(c)], lvLog->columnWidth(c));
+    }
+    lvLog->removeRow(0);
+    lvLog->setHorizontalHeaderLabels(captions[0]);
+    for (int c = 0; c < columnCount; ++c)
+        lvLog->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
 }
 
 void TfmMain::buildEntryGroup(QWidget* parent)
@@ -230,8 +267,8 @@ void TfmMain::buildControlGroup(QWidget* parent)
     ebRemainingTime->setObjectName("ebRemainingTime");
     ebRemainingTime->setReadOnly(true);
     ebRemainingTime->setFocusPolicy(Qt::NoFocus);
-    ebRemainingTime->setMinimumWidth(113);
-    ebRemainingTime->setMaximumWidth(113);
+    // 113 pixels, or what the desktop's font asks for.
+    ebRemainingTime->setFixedWidth(std::max(113, ebRemainingTime->sizeHint().width()));
     remain->addWidget(Label1);
     remain->addWidget(ebRemainingTime);
     row->addLayout(remain);
@@ -271,6 +308,7 @@ void TfmMain::buildMenu()
     item(setup, "ConfigureSession1", "Configure Session", [this] { trainer_->configureSession(); });
     setup->addSeparator();
     item(setup, "TestArduino1", "Test Arduino", [this] { trainer_->testArduino(); });
+    item(setup, "BandConditions1", "Band Conditions", [this] { trainer_->bandConditions(); });
 
     QMenu* scores = bar->addMenu("Scores");
     item(scores, "ViewYourLatestLog1", "View Your Current Log", [this] { trainer_->viewCurrentLog(); });
@@ -312,9 +350,11 @@ void TfmMain::attach(Trainer& trainer)
 bool TfmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lvLog && trainer_ && event->type() == QEvent::KeyPress) {
-        // Only a key that types a character opens the revision; arrows and the like move in the list.
+        // Enter, Esc and every key that types a character open the revision; arrows and the like move in the list.
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
+        const bool opens = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                           key->key() == Qt::Key_Escape || (!key->text().isEmpty() && key->text().at(0).isPrint());
+        if (opens) {
             lvLogKeyPress();
             return true;
         }
@@ -546,7 +586,9 @@ void TfmMain::addLoggedQso(const LoggedQsoRow& row)
         item->setForeground(lvLog->palette().color(QPalette::Text));
         lvLog->setItem(r, c, item);
     }
-    lvLog->scrollToBottom();
+    // The newest row becomes the focused one without being highlighted or taking the keyboard.
+    lvLog->selectionModel()->setCurrentIndex(lvLog->model()->index(r, 0), QItemSelectionModel::Clear);
+    lvLog->scrollToItem(lvLog->item(r, 0));
 }
 
 void TfmMain::clearLoggedQsos()
@@ -627,11 +669,14 @@ void TfmMain::setCaptions(const ContestCaptions& captions)
         lvLog->horizontalHeaderItem(c)->setText(fromLocal(captions.columns[static_cast<std::size_t>(c)]));
 }
 
+// The size stored and restored is the window's own, without the frame the window
+// manager draws around it: before the window is mapped the frame is not known, so
+// an outer size restored then would grow the window by the frame at every start.
 WindowLayout TfmMain::windowLayout() const
 {
     WindowLayout layout;
-    layout.height = frameGeometry().height();
-    layout.width = frameGeometry().width();
+    layout.height = height();
+    layout.width = width();
     for (int c = 0; c < columnCount; ++c)
         layout.columns[static_cast<std::size_t>(c)] = lvLog->columnWidth(c);
     return layout;
@@ -639,11 +684,7 @@ WindowLayout TfmMain::windowLayout() const
 
 void TfmMain::applyWindowLayout(const WindowLayout& layout)
 {
-    // The stored size is the outer one, frame and title bar included.
-    const QSize frame = frameGeometry().size() - size();
-    const int width = layout.width ? *layout.width - frame.width() : this->width();
-    const int height = layout.height ? *layout.height - frame.height() : this->height();
-    resize(std::max(width, 1), std::max(height, 1));
+    resize(layout.width.value_or(width()), layout.height.value_or(height()));
     for (int c = 0; c < columnCount; ++c)
         if (const auto w = layout.columns[static_cast<std::size_t>(c)])
             lvLog->setColumnWidth(c, *w);

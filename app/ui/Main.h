@@ -93,6 +93,7 @@ protected:
 
 private:
     void buildLogGroup(QWidget* parent);
+    void fitListColumns();
     void buildEntryGroup(QWidget* parent);
     void buildControlGroup(QWidget* parent);
     void buildMenu();

@@ -12,41 +12,57 @@
 #include "pool/ui/ImportMembers.h"
 #include "session/ui/ReviseQso.h"
 #include "session/ui/ViewLog.h"
+#include "softkeyer/BandConditionsFile.h"
 #include "settings/ui/ConfigSession.h"
 #include "settings/ui/SelContest.h"
 #include "settings/ui/SetupUser.h"
+#include "softkeyer/ui/BandConditions.h"
 
 namespace zpt {
 
-QtDialogs::QtDialogs(QWidget* parent, DialogSeams seams) : parent_(parent), seams_(std::move(seams))
+namespace {
+
+template <typename Window, typename... Arguments>
+Window& built(std::unique_ptr<Window>& window, Arguments&&... arguments)
 {
-    // Start-up order: port, operator information, import, log viewer, session
-    // configuration, keyer tests, about, QSO revision, contest selection.
-    if (seams_.connection)
-        fmConnect_ = std::make_unique<TfmConnect>(*seams_.connection, parent_);
-    fmSetupUser_ = std::make_unique<TfmSetupUser>(parent_);
-    fmImportMembers_ = std::make_unique<TfmImportMembers>(seams_.prompts, seams_.random, parent_);
-    fmViewLog_ = std::make_unique<TfmViewLog>(parent_);
-    fmConfigSession_ = std::make_unique<TfmConfigSession>(seams_.prompts, parent_);
-    fmArduinoTests_ = std::make_unique<TfmArduinoTests>(seams_.keyer, seams_.sequencer, seams_.prompts, parent_);
-    fmAbout_ = std::make_unique<TfmAbout>(parent_);
-    fmReviseQso_ = std::make_unique<TfmReviseQso>(parent_);
-    fmSelectContest_ = std::make_unique<TfmSelectContest>(parent_);
+    if (!window)
+        window = std::make_unique<Window>(std::forward<Arguments>(arguments)...);
+    return *window;
 }
+
+} // namespace
+
+QtDialogs::QtDialogs(QWidget* parent, DialogSeams seams) : parent_(parent), seams_(std::move(seams)) {}
 
 // The windows go before their parent, each leaving it as it is deleted.
 QtDialogs::~QtDialogs() = default;
 
-bool QtDialogs::showConnect() { return fmConnect_ ? fmConnect_->showModal() : false; }
+TfmSetupUser& QtDialogs::setupUser() { return built(fmSetupUser_, parent_); }
+TfmImportMembers& QtDialogs::importMembers() { return built(fmImportMembers_, seams_.prompts, seams_.random, parent_); }
+TfmViewLog& QtDialogs::viewLog() { return built(fmViewLog_, parent_); }
+TfmConfigSession& QtDialogs::configSession() { return built(fmConfigSession_, seams_.prompts, parent_); }
+TfmArduinoTests& QtDialogs::arduinoTests()
+{
+    return built(fmArduinoTests_, seams_.keyer, seams_.sequencer, seams_.prompts, parent_);
+}
+TfmAbout& QtDialogs::about() { return built(fmAbout_, parent_); }
+TfmReviseQso& QtDialogs::reviseQso() { return built(fmReviseQso_, parent_); }
+TfmSelectContest& QtDialogs::selectContest() { return built(fmSelectContest_, parent_); }
+TfmBandConditions& QtDialogs::bandConditions() { return built(fmBandConditions_, parent_); }
+
+bool QtDialogs::showConnect()
+{
+    return seams_.connection ? built(fmConnect_, *seams_.connection, parent_).showModal() : false;
+}
 
 bool QtDialogs::showSetupUser(const std::string& userRestartPath, Contest contest)
 {
-    return fmSetupUser_->showFor(userRestartPath, contest);
+    return setupUser().showFor(userRestartPath, contest);
 }
 
 std::optional<std::string> QtDialogs::showImportMembers(const ImportSetup& setup)
 {
-    const auto outcome = fmImportMembers_->showFor(setup);
+    const auto outcome = importMembers().showFor(setup);
     if (!outcome)
         return std::nullopt;
     return outcome->poolPath;
@@ -54,33 +70,42 @@ std::optional<std::string> QtDialogs::showImportMembers(const ImportSetup& setup
 
 std::optional<std::string> QtDialogs::showSelectContest(const std::string& currentName)
 {
-    return fmSelectContest_->showFor(currentName);
+    return selectContest().showFor(currentName);
 }
 
 void QtDialogs::showArduinoTests()
 {
-    fmArduinoTests_->setSettingsPath(seams_.programFolder + "/" +
+    arduinoTests().setSettingsPath(seams_.programFolder + "/" +
                                      PathCatalogue::relativeName(PathEntry::ArduinoTestRestart));
-    fmArduinoTests_->exec();
+    arduinoTests().exec();
 }
+bool QtDialogs::showBandConditions(const std::string& bandConditionsPath)
+{
+    const auto chosen = bandConditions().showFor(softkeyer::readBandConditions(bandConditionsPath));
+    if (!chosen)
+        return false;
+    softkeyer::writeBandConditions(bandConditionsPath, *chosen);
+    return true;
+}
+
 void QtDialogs::showAbout()
 {
-    fmAbout_->exec();
+    about().exec();
 }
 
 std::optional<SessionConfig> QtDialogs::showConfigSession(const SessionConfigRequest& request)
 {
-    return fmConfigSession_->execute(request);
+    return configSession().execute(request);
 }
 
 void QtDialogs::showViewLog(const std::string& caption, const std::vector<std::string>& lines)
 {
-    fmViewLog_->showLog(caption, lines);
+    viewLog().showLog(caption, lines);
 }
 
 std::optional<std::string> QtDialogs::showReviseQso(const std::string& original)
 {
-    return fmReviseQso_->revise(original);
+    return reviseQso().revise(original);
 }
 
 std::optional<std::string> QtDialogs::chooseSaveFile(const std::string& folder, const std::string& proposedName)
@@ -95,8 +120,8 @@ std::optional<std::string> QtDialogs::chooseSaveFile(const std::string& folder, 
 
 std::optional<std::string> QtDialogs::chooseOpenFile(const std::string& folder)
 {
-    const QString chosen = QFileDialog::getOpenFileName(parent_, QString(), fromLocal(folder),
-                                                        "Log files (*.log);;All files (*)");
+    // Any text file can be read in the viewer: every file is offered.
+    const QString chosen = QFileDialog::getOpenFileName(parent_, QString(), fromLocal(folder));
     if (chosen.isEmpty())
         return std::nullopt;
     return toLocal(chosen);

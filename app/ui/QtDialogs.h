@@ -23,6 +23,7 @@ class TfmConnect;
 class TfmViewLog;
 class TfmReviseQso;
 class TfmSelectContest;
+class TfmBandConditions;
 
 // What the dialog windows reach outside themselves.
 struct DialogSeams {
@@ -34,8 +35,9 @@ struct DialogSeams {
     PortConnection* connection = nullptr;   // behind the port dialog
 };
 
-// The real modal windows, created once here in the program's fixed order and
-// kept for the whole run. A window not built yet makes its command do nothing.
+// The real modal windows, each created when it is first shown and kept for the
+// rest of the run: a start builds only the main window. Without a port
+// connection the port window is never built and Connect does nothing.
 class QtDialogs final : public Dialogs {
 public:
     QtDialogs(QWidget* parent, DialogSeams seams);
@@ -49,6 +51,7 @@ public:
     std::optional<SessionConfig> showConfigSession(const SessionConfigRequest& request) override;
     std::optional<std::string> showSelectContest(const std::string& currentName) override;
     void showArduinoTests() override;
+    bool showBandConditions(const std::string& bandConditionsPath) override;
     void showAbout() override;
     void showViewLog(const std::string& caption, const std::vector<std::string>& lines) override;
     std::optional<std::string> showReviseQso(const std::string& original) override;
@@ -57,14 +60,20 @@ public:
     std::optional<std::string> chooseOpenFile(const std::string& folder) override;
     bool openDocument(const std::string& pathOrUrl) override;
 
-    TfmConfigSession& configSession() { return *fmConfigSession_; }
-    TfmAbout& about() { return *fmAbout_; }
+    TfmConfigSession& configSession();
+    TfmAbout& about();
 
 private:
+    TfmSetupUser& setupUser();
+    TfmImportMembers& importMembers();
+    TfmViewLog& viewLog();
+    TfmArduinoTests& arduinoTests();
+    TfmReviseQso& reviseQso();
+    TfmSelectContest& selectContest();
+    TfmBandConditions& bandConditions();
+
     QWidget* parent_;
     DialogSeams seams_;
-    // In the order of creation: the port window, operator information, pool import,
-    // log viewer, session configuration, keyer tests, about box, QSO revision, contest.
     std::unique_ptr<TfmConnect> fmConnect_;
     std::unique_ptr<TfmSetupUser> fmSetupUser_;
     std::unique_ptr<TfmImportMembers> fmImportMembers_;
@@ -74,6 +83,7 @@ private:
     std::unique_ptr<TfmAbout> fmAbout_;
     std::unique_ptr<TfmReviseQso> fmReviseQso_;
     std::unique_ptr<TfmSelectContest> fmSelectContest_;
+    std::unique_ptr<TfmBandConditions> fmBandConditions_;
 };
 
 } // namespace zpt

@@ -1,9 +1,13 @@
 #include "core/ui/Widgets.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace zpt {
 
@@ -58,6 +62,19 @@ void selectValue(QComboBox* list, const std::string& value)
 std::string selectedValue(const QComboBox* list)
 {
     return list->currentIndex() < 0 ? std::string() : toLocal(list->currentText());
+}
+
+void widenFor(QLineEdit* field, const QString& usualText)
+{
+    QStyleOptionFrame frame;
+    frame.initFrom(field);
+    frame.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, field);
+    const QMargins margins = field->textMargins() + field->contentsMargins();
+    // Two pixels of margin on each side inside the frame, and room for the caret.
+    const int text = field->fontMetrics().horizontalAdvance(usualText) + 4 + 1 + margins.left() + margins.right();
+    const QSize outer =
+        field->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, QSize(text, field->sizeHint().height()), field);
+    field->setMinimumWidth(std::max(outer.width(), text));
 }
 
 QPushButton* makeButton(QWidget* parent, const char* caption, const char* name)

@@ -33,6 +33,8 @@ std::string selectedValue(const QComboBox* list);
 // A text field that holds one line: a line break or other control character
 // pasted or dropped into it becomes a blank.
 QLineEdit* makeSingleLine(QLineEdit* edit);
+// Widens a text field to show the text it usually holds whole, frame included.
+void widenFor(QLineEdit* field, const QString& usualText);
 
 // A push button that never takes Enter for itself: Enter in a text field of the
 // window must not press it.

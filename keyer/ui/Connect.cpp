@@ -52,6 +52,10 @@ TfmConnect::TfmConnect(PortConnection& connection, QWidget* parent) : QDialog(pa
     Memo1->setObjectName("Memo1");
     Memo1->setReadOnly(true);
     Memo1->setFocusPolicy(Qt::NoFocus);
+    widenFor(Memo1, Memo1->text());
+    Memo1->setCursorPosition(0);
+    // A long device path is shown whole: the list widens to its longest item.
+    cbPorts->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     auto* column = new QVBoxLayout(this);
     column->addLayout(grid);
@@ -84,6 +88,9 @@ void TfmConnect::FormActivate()
     fillList(cbStopBits, stopBitsItems(), lists.stopBits);
     fillList(cbParity, parityItems(), lists.parity);
     showButtonStates();
+    // The port list may have grown a longer path: the window widens to show it.
+    layout()->activate();
+    resize(size().expandedTo(sizeHint()));
 }
 
 PortChoice TfmConnect::shownChoice() const

@@ -26,6 +26,8 @@ TfmImportMembers::TfmImportMembers(Prompts& prompts, Random& random, QWidget* pa
     moInstruct->setObjectName("moInstruct");
     moInstruct->setReadOnly(true);
     moInstruct->setMaximumHeight(80);
+    // Read only: the keyboard starts in "Source", not in the instructions.
+    moInstruct->setFocusPolicy(Qt::NoFocus);
     column->addWidget(moInstruct);
 
     auto* files = new QGridLayout;
@@ -34,6 +36,8 @@ TfmImportMembers::TfmImportMembers(Prompts& prompts, Random& random, QWidget* pa
     bnBrowse = makeButton(this, "Browse", "bnBrowse");
     ebDest = makeSingleLine(new QLineEdit(this));
     ebDest->setObjectName("ebDest");
+    for (QLineEdit* path : {ebSource, ebDest})
+        widenFor(path, QStringLiteral("/home/operator/ZPT-Simulator/CallersSourceData.txt"));
     bnBrowseSave = makeButton(this, "Browse", "bnBrowseSave");
     files->addWidget(new QLabel("Source ", this), 0, 0);
     files->addWidget(ebSource, 0, 1);
@@ -56,9 +60,12 @@ TfmImportMembers::TfmImportMembers(Prompts& prompts, Random& random, QWidget* pa
     lists->addWidget(cbNumCallers, 1, 0);
     lists->addWidget(new QLabel("Bandwidth", this), 0, 1);
     lists->addWidget(cbPitchLimit, 1, 1);
-    lists->addWidget(new QLabel("Code Speed          Volume (%)", this), 2, 0, 1, 4);
-    lists->addWidget(new QLabel("Min        Max", this), 3, 0, 1, 2);
-    lists->addWidget(new QLabel("Min        Max", this), 3, 2, 1, 2);
+    // Each caption stands over its own list, so minimum and maximum cannot be mistaken.
+    lists->addWidget(new QLabel("Code Speed", this), 2, 0, 1, 2, Qt::AlignHCenter);
+    lists->addWidget(new QLabel("Volume (%)", this), 2, 2, 1, 2, Qt::AlignHCenter);
+    const char* ends[] = {"Min", "Max", "Min", "Max"};
+    for (int at = 0; at < 4; ++at)
+        lists->addWidget(new QLabel(ends[at], this), 3, at);
     lists->addWidget(cbMinSpeed, 4, 0);
     lists->addWidget(cbMaxSpeed, 4, 1);
     lists->addWidget(cbMinVolume, 4, 2);
@@ -99,6 +106,7 @@ void TfmImportMembers::prepare(const ImportSetup& setup)
     moInstruct->setPlainText(fromLocal(setup.instructions));
     showChoices();
     bnApply->setEnabled(import_.applyEnabled());
+    ebSource->setFocus();
 }
 
 std::optional<ImportOutcome> TfmImportMembers::showFor(const ImportSetup& setup)

@@ -52,6 +52,8 @@ void TfmReviseQso::prepare(const std::string& original)
 {
     ebOriginal->setText(fromLocal(original));
     setResult(QDialog::Rejected);
+    // The last revision's text stays, selected: typing replaces it, Enter reuses it.
+    ebRevised->selectAll();
     ebRevised->setFocus();
 }
 

@@ -18,7 +18,7 @@ public:
     explicit TfmReviseQso(QWidget* parent = nullptr);
 
     // Shows the original items and puts the focus into the revised field, which
-    // keeps the text of the previous revision.
+    // keeps the text of the previous revision, selected.
     void prepare(const std::string& original);
     // The revised text when the window was applied.
     std::optional<std::string> revisedText() const;

@@ -34,8 +34,10 @@ TfmViewLog::TfmViewLog(QWidget* parent) : QDialog(parent)
 
     auto* gbShow = new QGroupBox(this);
     gbShow->setObjectName("rgShowControl");
-    gbShow->setFixedHeight(41);
+    // As high as its items need with the desktop's font (about 41 pixels), no lower.
+    gbShow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* radios = new QHBoxLayout(gbShow);
+    radios->setContentsMargins(9, 4, 9, 4);
     rbComplete = new QRadioButton("Show Complete Log", gbShow);
     rbComplete->setObjectName("rbShowCompleteLog");
     rbErrors = new QRadioButton("Show Only Log Errors ", gbShow);

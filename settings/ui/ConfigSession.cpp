@@ -59,6 +59,22 @@ TfmConfigSession::TfmConfigSession(Prompts& prompts, QWidget* parent) : QDialog(
 
     connect(bnApply, &QPushButton::clicked, this, &TfmConfigSession::bnApplyClick);
     connect(bnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cbSessionLength, &QComboBox::activated, this, &TfmConfigSession::cbSessionLengthChange);
+    connect(ckbOpenEnd, &QCheckBox::clicked, this, &TfmConfigSession::ckbOpenEndClick);
+}
+
+void TfmConfigSession::cbSessionLengthChange()
+{
+    SessionConfigControls c = controls();
+    chooseDuration(c.config, selectedValue(cbSessionLength));
+    showControls(c);
+}
+
+void TfmConfigSession::ckbOpenEndClick(bool checked)
+{
+    SessionConfigControls c = controls();
+    chooseOpenEnded(c.config, checked);
+    showControls(c);
 }
 
 SessionConfigControls TfmConfigSession::controls() const

@@ -35,6 +35,8 @@ public:
 private:
     void FormActivate();
     void bnApplyClick();
+    void cbSessionLengthChange();
+    void ckbOpenEndClick(bool checked);
     SessionConfigControls controls() const;
     void showControls(const SessionConfigControls& controls);
 

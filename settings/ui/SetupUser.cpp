@@ -50,6 +50,11 @@ TfmSetupUser::TfmSetupUser(QWidget* parent) : QDialog(parent)
     lblReqName->setObjectName("lblReqName");
     lblReqNum = new QLabel("Request Number", this);
     lblReqNum->setObjectName("lblReqNum");
+    // Wide enough for an ordinary message to stay in sight while it is typed.
+    for (QLineEdit* message : {ebCQMsg, ebExchangeMsg, ebTUMsg, ebRequestCall, ebRequestName, ebRequestNumber})
+        widenFor(message, QStringLiteral("CQ CQ TEST VE3ABC/P VE3ABC/P TEST"));
+    for (QLineEdit* field : {ebUserCall, ebUserName, ebUserNumber})
+        widenFor(field, QStringLiteral("VE3ABC/P WWW"));
 
     rows->addRow("User Call Sign", ebUserCall);
     rows->addRow("User Name", ebUserName);

@@ -195,14 +195,36 @@ TEST_F(WiringTest, f12SelectsTheLastRowAndARevisionRewritesOnlyThatRow)
 
 TEST_F(WiringTest, aCancelledRevisionOrNoFocusedRowChangesNothing)
 {
+    startSession(5);
     world.view.addLoggedQso(LoggedQsoRow{"15-Dec-26", "1401", "K1ABC", "JOHN", "1234", "K1ABC", "BOB", "12"});
+    world.view.focusedRow.reset();
     trainer.reviseQso();
     EXPECT_TRUE(world.dialogs.opened.empty()) << "no row has the focus";
 
-    world.view.focusedRow = 0;
+    trainer.flow().keyF12();
+    const int focusBefore = world.view.focusCount;
     trainer.reviseQso();
     EXPECT_EQ(world.dialogs.opened, Strings{"ReviseQso:K1ABC BOB 12"});
     EXPECT_EQ(world.view.rows[0].rcvdCall, "K1ABC");
+    EXPECT_EQ(world.view.focusCount, focusBefore) << "a cancelled revision leaves the keyboard with the list";
+}
+
+TEST_F(WiringTest, eachJudgedQsosRowBecomesTheFocusedRowSoALaterKeyRevisesTheNewest)
+{
+    startSession(5);
+    trainer.flow().keyF1();
+    world.view.entry = "K1ABC BOB 12";
+    trainer.flow().keyF3();
+    trainer.flow().keyF12();
+    ASSERT_EQ(world.view.focusedRow, std::optional<std::size_t>(0));
+
+    trainer.flow().keyF1();
+    world.view.entry = "W2XYZ ANN 7";
+    trainer.flow().keyF3();
+    ASSERT_EQ(world.view.rows.size(), 2u);
+    EXPECT_EQ(world.view.focusedRow, std::optional<std::size_t>(1));
+    trainer.reviseQso();
+    EXPECT_EQ(world.dialogs.opened.back(), "ReviseQso:W2XYZ ANN 7");
 }
 
 TEST_F(WiringTest, aRevisionAfterTheSessionStoppedLeavesTheDisabledEntryAlone)

@@ -28,6 +28,31 @@ TEST(Fields, boundedCopyKeepsAtMostN)
     EXPECT_EQ(boundedCopy("K1A", 0), "");
 }
 
+TEST(Fields, aCutNeverSplitsALetter)
+{
+    struct Case {
+        const char* text;
+        std::size_t n;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"J\xC3\xBCRGEN", 1, "J"},          // cut before the two bytes of a letter
+        {"J\xC3\xBCRGEN", 2, "J"},          // would keep half of it
+        {"J\xC3\xBCRGEN", 3, "J\xC3\xBC"},
+        {"AB\xE2\x82\xAC", 3, "AB"},        // three-byte letter, one byte kept
+        {"AB\xE2\x82\xAC", 4, "AB"},        // two of three kept
+        {"AB\xE2\x82\xAC", 5, "AB\xE2\x82\xAC"},
+        {"A\xF0\x9F\x93\xBB", 4, "A"},     // four-byte letter
+        {"A\xF0\x9F\x93\xBB", 5, "A\xF0\x9F\x93\xBB"},
+        {"\xC3\xBC", 1, ""},
+        {"AB\xE9" "CD", 3, "AB\xE9"},        // a single-byte letter of another encoding stays whole
+        {"AB\x80\x80\x80\x80Z", 4, "AB\x80\x80"}, // stray continuation bytes are cut where asked
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(boundedCopy(c.text, c.n), c.kept) << c.text << " at " << c.n;
+    EXPECT_EQ(padToWidth("J\xC3\xBCRGEN", 2), "J  ") << "padded to the width after the cut";
+}
+
 TEST(DitLength, followsTheKeyerTableAndClampsAtBothEnds)
 {
     const std::pair<int, int> cases[] = {{-5, 52}, {5, 52}, {20, 52}, {21, 49}, {25, 41}, {30, 34},

@@ -45,11 +45,16 @@ VirtualDisplay::VirtualDisplay()
         name_ = ":" + *number;
 }
 
+std::optional<std::string> VirtualDisplay::run(std::vector<std::string> argv)
+{
+    return runCommand(ChildOptions{std::move(argv), {environment()}, {}, {}}, std::chrono::seconds(10));
+}
+
 std::optional<std::string> VirtualDisplay::xdotool(const std::vector<std::string>& args)
 {
-    ChildOptions options{{"xdotool"}, {environment()}, {}, {}};
-    options.argv.insert(options.argv.end(), args.begin(), args.end());
-    return runCommand(options, std::chrono::seconds(10));
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(argv);
 }
 
 std::vector<std::string> VirtualDisplay::windows(const std::string& titlePattern)
@@ -129,6 +134,64 @@ bool VirtualDisplay::click(const std::string& window, int x, int y)
 {
     return xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"})
         .has_value();
+}
+
+bool VirtualDisplay::startWindowManager()
+{
+    if (!available() || !toolInstalled("openbox") || !toolInstalled("xprop"))
+        return false;
+    windowManager_ = std::make_unique<ChildProcess>(
+        ChildOptions{{"openbox", "--sm-disable"}, {environment()}, {}, {}});
+    // A running window manager names its check window on the root window.
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+        const auto check = run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
+        if (check && check->find("window id") != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(pollStep);
+    }
+    return false;
+}
+
+std::optional<std::pair<int, int>> VirtualDisplay::windowSize(const std::string& window)
+{
+    const auto out = xdotool({"getwindowgeometry", "--shell", window});
+    if (!out)
+        return std::nullopt;
+    int width = -1;
+    int height = -1;
+    for (const auto& line : splitLines(*out)) {
+        if (line.rfind("WIDTH=", 0) == 0)
+            width = std::stoi(line.substr(6));
+        else if (line.rfind("HEIGHT=", 0) == 0)
+            height = std::stoi(line.substr(7));
+    }
+    if (width < 0 || height < 0)
+        return std::nullopt;
+    return std::pair{width, height};
+}
+
+std::optional<std::vector<int>> VirtualDisplay::waitForFrame(const std::string& window,
+                                                             std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        // "_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 22, 4" once the frame is there.
+        const auto out = run({"xprop", "-id", window, "_NET_FRAME_EXTENTS"});
+        const auto equals = out ? out->find('=') : std::string::npos;
+        if (equals != std::string::npos) {
+            std::vector<int> extents;
+            std::istringstream in(out->substr(equals + 1));
+            std::string number;
+            while (std::getline(in, number, ','))
+                extents.push_back(std::stoi(number));
+            if (extents.size() == 4)
+                return extents;
+        }
+        if (Clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(pollStep);
+    }
 }
 
 } // namespace zpt::e2e

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -39,11 +40,23 @@ public:
     // A click of the left button at a point of the window.
     bool click(const std::string& window, int x, int y);
 
+    // Starts a window manager (openbox) on the display and waits until it runs;
+    // false when it does not come up.
+    bool startWindowManager();
+    // The window's own size, without the frame a window manager draws round it.
+    std::optional<std::pair<int, int>> windowSize(const std::string& window);
+    // The frame drawn round the window (left, right, top, bottom), once the window
+    // manager has put one there within the time.
+    std::optional<std::vector<int>> waitForFrame(const std::string& window, std::chrono::milliseconds timeout);
+
 private:
     std::optional<std::string> xdotool(const std::vector<std::string>& args);
 
+    std::optional<std::string> run(std::vector<std::string> argv);
+
     std::unique_ptr<ChildProcess> server_;
     std::string name_;
+    std::unique_ptr<ChildProcess> windowManager_;   // ends before the server
 };
 
 bool toolInstalled(const std::string& name);

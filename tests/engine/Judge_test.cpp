@@ -28,21 +28,29 @@ TEST(ClassifyEntry, clubTestNeedsEachFieldTyped)
         EXPECT_EQ(classifyEntry(entry, Contest::VexilZpt), expected) << '"' << entry << '"';
 }
 
-TEST(ClassifyEntry, arrlAlwaysHasTheReportAndTakesKwAsPower)
+TEST(ClassifyEntry, arrlAlwaysHasTheReportAndTakesAKilowattWordAsPower)
 {
+    // Classified as judging reads the entry: upper-cased, a typed report never
+    // taken for the power, "KW" and "1K" as words of their own meaning 1000.
     const std::pair<const char*, EntryClass> cases[] = {
         {"", EntryClass::Empty},
         {"  ", EntryClass::Empty},
         {"???", EntryClass::Exchange1Only},
-        {"KW", EntryClass::Exchange1Only},          // " KW" needs its leading blank
+        {"KW", EntryClass::BothExchanges},
         {"DL1ABC", EntryClass::CallAndExchange1},
         {"DL1ABC 5NN", EntryClass::CallAndExchange1},
-        {"DL1ABC kw", EntryClass::CallAndExchange1}, // as typed: lower case is no power
+        {"DL1ABC 599", EntryClass::CallAndExchange1}, // the report, not a power: Enter asks for it
+        {"DL1ABC kw", EntryClass::Complete},
+        {"DL1ABC 1K", EntryClass::Complete},
+        {"dl1abc 1k", EntryClass::Complete},
+        {"KW DL1ABC", EntryClass::Complete},
+        {"DL1ABC KWX", EntryClass::CallAndExchange1}, // not a word of its own
         {"100", EntryClass::BothExchanges},
         {"5NN KW", EntryClass::BothExchanges},
         {"DL1ABC 100", EntryClass::Complete},
         {"DL1ABC KW", EntryClass::Complete},
         {"DL1ABC 599 KW", EntryClass::Complete},
+        {"DL1ABC 599 100", EntryClass::Complete},
     };
     for (auto [entry, expected] : cases)
         EXPECT_EQ(classifyEntry(entry, Contest::ArrlDxCw), expected) << '"' << entry << '"';
@@ -113,6 +121,7 @@ TEST_F(JudgeTest, reviewLineIsColumnExact)
     const Caller nameSizedCaller{"K1ABC", "BARTHOLOMEWX", "12345", "650", "28", "49"};
     const Caller lowerPower{"DL1ABC", "5NN", "kw", "700", "35", "99"};
     const Caller hundredWatts{"DL1ABC", "5NN", "100", "700", "35", "99"};
+    const Caller shippedKilowatt{"DL1ABC", "5NN", "1K", "700", "35", "99"};
     const auto club = Contest::VexilZpt;
     const auto arrl = Contest::ArrlDxCw;
 
@@ -171,6 +180,18 @@ TEST_F(JudgeTest, reviewLineIsColumnExact)
         {arrl, hundredWatts, "", "DL1ABC 599",
          "2026-03-07 1405 " "DL1ABC        " "599           " "        : "
          "OK          " "OK          " "100*        " "2    700    35      99", 2},
+        {arrl, shippedKilowatt, "", "DL1ABC 1000",
+         "2026-03-07 1405 " "DL1ABC        " "599           " "1000    : "
+         "OK          " "OK          " "OK          " "3    700    35      99", 3},
+        {arrl, shippedKilowatt, "", "dl1abc 1k",
+         "2026-03-07 1405 " "DL1ABC        " "599           " "1000    : "
+         "OK          " "OK          " "OK          " "3    700    35      99", 3},
+        {arrl, arrlCaller, "", "DL1ABC 1K",
+         "2026-03-07 1405 " "DL1ABC        " "599           " "1000    : "
+         "OK          " "OK          " "OK          " "3    700    35      99", 3},
+        {arrl, shippedKilowatt, "", "DL1ABC 100",
+         "2026-03-07 1405 " "DL1ABC        " "599           " "100     : "
+         "OK          " "OK          " "1K*         " "2    700    35      99", 2},
         {arrl, lowerPower, "", "DL1ABC 5",
          "2026-03-07 1405 " "DL1ABC        " "599           " "5       : "
          "OK          " "OK          " "kw*         " "2    700    35      99", 2},
@@ -187,6 +208,20 @@ TEST_F(JudgeTest, reviewLineIsColumnExact)
         EXPECT_EQ(judged->reviewLine, c.line) << '"' << c.entry << '"';
         EXPECT_EQ(judged->points, c.points) << '"' << c.entry << '"';
         EXPECT_EQ(state.sessionLog.back(), c.line) << '"' << c.entry << '"';
+    }
+}
+
+TEST_F(JudgeTest, arrlEntryThatEnterTakesAsCompleteIsJudgedWithThePowerItWasTakenFor)
+{
+    useContest(Contest::ArrlDxCw);
+    for (const char* entry : {"dl1abc kw", "DL1ABC 599", "DL1ABC 1K", "KW DL1ABC", "DL1ABC 599 100", "DL1ABC KWX",
+                              "DL1ABC 5NN", "DL1ABC Kw 599"}) {
+        sendCaller(arrlCaller);
+        const bool complete = classifyEntry(entry, Contest::ArrlDxCw) == EntryClass::Complete;
+        const auto judged = judge(entry);
+        ASSERT_TRUE(judged.has_value()) << entry;
+        const bool powerCopied = judged->row.rcvdNumber.find_first_not_of(' ') != std::string::npos;
+        EXPECT_EQ(powerCopied, complete) << '"' << entry << '"';
     }
 }
 

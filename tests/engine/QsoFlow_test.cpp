@@ -384,6 +384,20 @@ TEST_F(QsoFlowTest, bonusWindowOpensWithTheExchangeTakesTheNameWhenItClosesAndTu
     EXPECT_FALSE(world.view.bonusOpen);
 }
 
+TEST_F(QsoFlowTest, theBonusLightStaysHiddenUntilTheFirstExchangeIsSent)
+{
+    trainer.state().prefillBonus = true;
+    startSession(10);
+    flow().keyF1();
+    for (int i = 0; i < 3; ++i)
+        flow().bonusTick();
+    EXPECT_FALSE(world.view.bonusVisible) << "no bonus window has opened yet";
+    world.view.entry = "K1ABC";
+    flow().keyF2();
+    EXPECT_TRUE(world.view.bonusVisible);
+    EXPECT_TRUE(world.view.bonusOpen);
+}
+
 TEST_F(QsoFlowTest, withoutTheBonusTheLightIsHidden)
 {
     startSession(10);

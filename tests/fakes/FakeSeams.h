@@ -187,6 +187,12 @@ public:
         return selectContestResult;
     }
     void showArduinoTests() override { opened.push_back("ArduinoTests"); }
+    bool showBandConditions(const std::string& path) override
+    {
+        opened.push_back("BandConditions");
+        bandConditionsPath = path;
+        return bandConditionsResult;
+    }
     void showAbout() override { opened.push_back("About"); }
     void showViewLog(const std::string& caption, const std::vector<std::string>& lines) override
     {
@@ -232,6 +238,8 @@ public:
     std::optional<std::string> saveResult;
     std::optional<std::string> openResult;
     bool documentResult = true;
+    bool bandConditionsResult = false;
+    std::string bandConditionsPath;
     std::vector<std::string> viewedLines;
     std::deque<std::optional<std::string>> reviseResults;   // none: cancelled
     std::vector<std::string> opened;
@@ -249,7 +257,11 @@ public:
         remaining = text;
         colour = c;
     }
-    void addLoggedQso(const LoggedQsoRow& row) override { rows.push_back(row); }
+    void addLoggedQso(const LoggedQsoRow& row) override
+    {
+        rows.push_back(row);
+        focusedRow = rows.size() - 1;
+    }
     void clearLoggedQsos() override
     {
         rows.clear();

@@ -298,6 +298,43 @@ TEST_F(SessionTest, theFirstStartShowsEveryDialogAndLaterStartsSkipTheContest)
     EXPECT_EQ(world.dialogs.opened, (Strings{"SetupUser", "ConfigSession", "ImportMembers"}));
 }
 
+TEST_F(SessionTest, aContestChosenAtTheFirstStartShowsEachFollowingWindowOnce)
+{
+    // Whether the import is used or cancelled, the same start does not offer it again.
+    for (const bool poolUsed : {true, false}) {
+        trainer.formCreate();
+        test::givePlainOperator(trainer);
+        clearRecords();
+        world.dialogs.selectContestResult = "ARRL DX CW";
+        world.dialogs.importResult.reset();
+        if (poolUsed)
+            world.dialogs.importResult = folder.file("pool.txt");
+        trainer.startSession();
+        EXPECT_EQ(world.dialogs.opened, (Strings{"SelectContest", "ImportMembers", "ConfigSession", "SetupUser"}))
+            << "pool used: " << poolUsed;
+        EXPECT_EQ(trainer.phase(), SessionPhase::Started);
+        trainer.stopSession();
+    }
+}
+
+TEST_F(SessionTest, aNewSessionForgetsTheLastCallerOfTheSessionBefore)
+{
+    startSession(5);
+    trainer.flow().keyF1();
+    trainer.state().exchangeSent = true;
+    trainer.state().profile.prefilledName = "BOB";
+    trainer.stopSession();
+    startSession(5);
+
+    EXPECT_TRUE(trainer.state().profile.callerCall.empty());
+    EXPECT_TRUE(trainer.state().profile.prefilledName.empty());
+    EXPECT_FALSE(trainer.state().exchangeSent);
+    world.view.entry = "K1ABC BOB 12";
+    trainer.flow().keyF3();
+    EXPECT_TRUE(world.view.rows.empty()) << "F3 before the first CQ has no caller to be judged against";
+    EXPECT_EQ(log().size(), 2u);
+}
+
 TEST_F(SessionTest, keptStartUpAnswersAreUsedOnceInsteadOfTheirDialogs)
 {
     folder.write("ConfigRestart.rst",

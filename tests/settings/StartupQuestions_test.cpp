@@ -73,32 +73,36 @@ TEST_F(StartupQuestionsFixture, asksEachStoredItemWithItsTitleAndSummaryInOrder)
     EXPECT_TRUE(a.keepPool);
 }
 
-TEST_F(StartupQuestionsFixture, missingCallNameOrNumberIsReportedAndTheOperatorQuestionSkipped)
+TEST_F(StartupQuestionsFixture, theOperatorIsOfferedOnlyWithWhatTheContestsExchangeNeedsAndNothingIsReported)
 {
     struct Case {
+        const char* contest;
         const char* file;
-        std::vector<std::string> messages;
+        bool asked;
     };
     const Case cases[] = {
-        {"USERCALL=\r\nUSERNAME=JOHN\r\nUSERNUMBER=1\r\n", {"DEBUG:No Call found"}},
-        {"USERCALL=QX0Z\r\nUSERNUMBER=1\r\n", {"DEBUG:No Name found"}},
-        {"USERCALL=QX0Z\r\nUSERNAME=JOHN\r\nUSERSTATEPROVINCE=TX\r\n", {"DEBUG:No Number found"}},
-        {"", {"DEBUG:No Call found", "DEBUG:No Name found", "DEBUG:No Number found"}},
+        {"Vexil ZPT", "USERCALL=QX0Z\r\nUSERNAME=JOHN\r\nUSERNUMBER=1\r\n", true},
+        {"Vexil ZPT", "USERCALL=\r\nUSERNAME=JOHN\r\nUSERNUMBER=1\r\n", false},
+        {"Vexil ZPT", "USERCALL=QX0Z\r\nUSERNUMBER=1\r\n", false},
+        {"Vexil ZPT", "USERCALL=QX0Z\r\nUSERNAME=JOHN\r\nUSERSTATEPROVINCE=TX\r\n", false},
+        {"Vexil ZPT", "", false},
+        // An ARRL DX CW operator is no club member: call and state or province suffice.
+        {"ARRL DX CW", "USERCALL=QX0Z\r\nUSERSTATEPROVINCE=TX\r\n", true},
+        {"ARRL DX CW", "USERCALL=QX0Z\r\nUSERNAME=JOHN\r\nUSERNUMBER=1\r\n", false},
+        {"ARRL DX CW", "USERSTATEPROVINCE=TX\r\n", false},
+        {"arrl dx cw", "USERCALL=QX0Z\r\nUSERSTATEPROVINCE=TX\r\n", true},
     };
     for (const auto& c : cases) {
         prompts.asked.clear();
         folder.write("UserRestart.rst", c.file);
         prompts.answers = {true};
-        const StartupAnswers a = askStartupQuestions(paths, "Vexil ZPT", prompts, OtherStartupQuestions{});
-        std::vector<std::string> shown;
-        for (const auto& p : prompts.asked) {
-            EXPECT_EQ(p.kind, "message") << c.file;
-            shown.push_back(p.text);
+        const StartupAnswers a = askStartupQuestions(paths, c.contest, prompts, OtherStartupQuestions{});
+        ASSERT_EQ(prompts.asked.size(), c.asked ? 1u : 0u) << c.contest << ": " << c.file;
+        if (c.asked) {
+            EXPECT_EQ(prompts.asked[0].kind, "question");
+            EXPECT_EQ(prompts.asked[0].title, "Current User Information");
         }
-        auto expected = c.messages;
-        expected.push_back("DEBUG:Info from user restart not available");
-        EXPECT_EQ(shown, expected) << c.file;
-        EXPECT_FALSE(a.keepOperator);
+        EXPECT_EQ(a.keepOperator, c.asked) << c.contest << ": " << c.file;
     }
 }
 
@@ -136,17 +140,23 @@ TEST_F(StartupQuestionsFixture, poolSummaryNeedsASourceNameAndEveryRangeValue)
 TEST_F(StartupQuestionsFixture, summariesAreCutAtTheirLength)
 {
     folder.write("UserRestart.rst", storedUser);
-    EXPECT_EQ(operatorSummary(folder.file("UserRestart.rst"), 400, prompts), userSummary);
-    EXPECT_EQ(operatorSummary(folder.file("UserRestart.rst"), 10, prompts), std::string("Call: QX0Z"));
+    EXPECT_EQ(operatorSummary(folder.file("UserRestart.rst"), Contest::VexilZpt, 400), userSummary);
+    EXPECT_EQ(operatorSummary(folder.file("UserRestart.rst"), Contest::ArrlDxCw, 400), userSummary);
+    EXPECT_EQ(operatorSummary(folder.file("UserRestart.rst"), Contest::VexilZpt, 10), std::string("Call: QX0Z"));
     EXPECT_TRUE(prompts.asked.empty());
 }
 
 struct PrepareFixture : ::testing::Test {
     std::vector<std::string> ran;
+    bool contestApplied = false;
     PrepareSteps steps()
     {
         auto step = [this](const char* name) { return [this, name] { ran.push_back(name); }; };
-        return PrepareSteps{step("connect"),     step("applyContest"), step("changeContest"),
+        auto change = [this] {
+            ran.push_back("changeContest");
+            return contestApplied;
+        };
+        return PrepareSteps{step("connect"),     step("applyContest"), change,
                             step("loadProfile"), step("setupUser"),    step("loadSession"),
                             step("configSession"), step("import"), step("storedCallers")};
     }
@@ -169,9 +179,38 @@ TEST_F(PrepareFixture, answersChooseBetweenStoredValuesAndWindowsAtTheFirstStart
 TEST_F(PrepareFixture, nothingKeptOpensEveryWindow)
 {
     StartupAnswers a;
-    prepareSession(a, true, steps());
-    EXPECT_EQ(ran, (std::vector<std::string>{"changeContest", "setupUser", "configSession", "import"}));
+    EXPECT_TRUE(prepareSession(a, true, steps()));
+    EXPECT_EQ(ran, (std::vector<std::string>{"changeContest", "setupUser", "configSession", "import"}))
+        << "the contest selection was cancelled";
     EXPECT_TRUE(a.keepContest);
+}
+
+TEST_F(PrepareFixture, anAppliedContestHasAskedForEverythingElseOnceAlready)
+{
+    // The contest change shows the pool, session and operator windows itself;
+    // a kept item is still loaded from its file, which opens no window.
+    struct Case {
+        bool keepOperator;
+        bool keepSession;
+        std::vector<std::string> ran;
+    };
+    const Case cases[] = {
+        {false, false, {"changeContest"}},
+        {true, false, {"changeContest", "loadProfile"}},
+        {true, true, {"changeContest", "loadProfile", "loadSession"}},
+    };
+    contestApplied = true;
+    for (const auto& c : cases) {
+        StartupAnswers a;
+        a.keepOperator = c.keepOperator;
+        a.keepSession = c.keepSession;
+        a.keepPool = true;
+        ran.clear();
+        EXPECT_TRUE(prepareSession(a, true, steps())) << "the pool was asked for by the contest change";
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_TRUE(a.keepContest);
+        EXPECT_FALSE(a.keepOperator || a.keepSession || a.keepPool);
+    }
 }
 
 TEST_F(PrepareFixture, keptContestAndPoolGoOnWithTheStoredCallersAtTheFirstStart)
@@ -193,7 +232,7 @@ TEST_F(PrepareFixture, keptContestAndPoolGoOnWithTheStoredCallersAtTheFirstStart
         a.keepContest = c.keepContest;
         a.keepPool = c.keepPool;
         ran.clear();
-        prepareSession(a, c.storedCallers, steps());
+        EXPECT_EQ(prepareSession(a, c.storedCallers, steps()), c.imports);
         EXPECT_EQ(ran.back(), c.imports ? "import" : "storedCallers") << c.keepContest << c.keepPool << c.storedCallers;
         EXPECT_FALSE(a.keepPool);
         ran.clear();

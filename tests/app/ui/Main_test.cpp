@@ -93,7 +93,7 @@ TEST_F(MainWindow, menuHoldsEveryCommandInOrderWithItsSeparatorsAndAHiddenTools)
     }
     EXPECT_EQ(seen, (Strings{"[File]", "Change Contest", "-", "Build New Set of Callers", "-",
                              "Save Current Session Log", "-", "Exit", "[Ports]", "Connect", "Disconnect", "[Setup]",
-                             "Operator Info", "Configure Session", "-", "Test Arduino", "[Scores]",
+                             "Operator Info", "Configure Session", "-", "Test Arduino", "Band Conditions", "[Scores]",
                              "View Your Current Log", "View a Previous Log", "-", "Previous in Competition", "[Help]",
                              "Construction Notes", "User Notes", "-", "Digital Potentiometer Data",
                              "Operational Amplifier Data", "-", "Check for Updates", "-", "About Vexil", "About ZPT",
@@ -105,10 +105,10 @@ TEST_F(MainWindow, menuCommandsReachTheirWindows)
 {
     show();
     for (const char* name : {"ChangeContest1", "Connect1", "OperatorInfo1", "ConfigureSession1", "TestArduino1",
-                             "AboutZPTSimulator1", "AboutARRLDXCW1"})
+                             "BandConditions1", "AboutZPTSimulator1", "AboutARRLDXCW1"})
         fmMain.findChild<QAction*>(name)->trigger();
     EXPECT_EQ(world.dialogs.opened, (Strings{"SelectContest", "Connect", "SetupUser", "ConfigSession",
-                                             "ArduinoTests", "About", "Document:https://www.arrl.org/arrl-dx"}));
+                                             "ArduinoTests", "BandConditions", "About", "Document:https://www.arrl.org/arrl-dx"}));
 }
 
 TEST_F(MainWindow, enterAndFunctionKeysInTheEntryFieldWorkAQso)
@@ -173,7 +173,7 @@ TEST_F(MainWindow, theStoredLayoutIsAppliedWhenTheWindowFirstShowsAndStoredWhenI
     show();
     EXPECT_EQ(fmMain.lvLog->columnWidth(5), 123);
     EXPECT_EQ(fmMain.lvLog->columnWidth(0), dateWidth) << "a width of 0 is ignored";
-    EXPECT_EQ(fmMain.frameGeometry().width(), 700);
+    EXPECT_EQ(fmMain.width(), 700);
     fmMain.lvLog->setColumnWidth(5, 77);
     fmMain.close();
     EXPECT_NE(folder.read("MainDisplayRestart.rst").find("RCALL_COLUMN_WIDTH=77\r\n"), std::string::npos);
@@ -220,6 +220,38 @@ TEST_F(MainWindow, f12HandsTheListItsLastRowAndACharacterKeyOrDoubleClickRevises
     QTest::mouseClick(cells, Qt::LeftButton, {}, cell);
     QTest::mouseDClick(cells, Qt::LeftButton, {}, cell);
     EXPECT_EQ(fmMain.lvLog->item(0, 5)->text(), "K1ABD");
+}
+
+TEST_F(MainWindow, enterEscBlankLettersAndDigitsOnTheFocusedRowOpenTheRevision)
+{
+    show();
+    fmMain.addLoggedQso(LoggedQsoRow{"15-Dec-26", "1401", "K1ABC", "JOHN", "1", "K1ABC", "BOB", "12"});
+    fmMain.addLoggedQso(LoggedQsoRow{"15-Dec-26", "1402", "W2XYZ", "JOHN", "2", "W2XY", "ANN", "7"});
+    const std::pair<Qt::Key, const char*> keys[] = {{Qt::Key_Return, "Enter"}, {Qt::Key_Enter, "keypad Enter"},
+                                                    {Qt::Key_Escape, "Esc"},   {Qt::Key_Space, "blank"},
+                                                    {Qt::Key_J, "letter"},     {Qt::Key_7, "digit"}};
+    for (auto [key, what] : keys) {
+        QTest::keyClick(fmMain.ebEntry, Qt::Key_F12);
+        world.dialogs.opened.clear();
+        QTest::keyClick(fmMain.lvLog, key);
+        EXPECT_EQ(world.dialogs.opened, Strings{"ReviseQso:W2XY ANN 7"}) << what;
+        EXPECT_TRUE(fmMain.lvLog->hasFocus()) << "cancelled: the list keeps the keyboard after " << what;
+    }
+    world.dialogs.opened.clear();
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home})
+        QTest::keyClick(fmMain.lvLog, key);
+    EXPECT_TRUE(world.dialogs.opened.empty()) << "keys that move only move";
+}
+
+TEST_F(MainWindow, aNewRowBecomesTheFocusedRowWhileTheEntryKeepsTheKeyboard)
+{
+    show();
+    fmMain.ebEntry->setFocus();
+    fmMain.addLoggedQso(LoggedQsoRow{"15-Dec-26", "1401", "K1ABC", "JOHN", "1", "K1ABC", "BOB", "12"});
+    fmMain.addLoggedQso(LoggedQsoRow{"15-Dec-26", "1402", "W2XYZ", "JOHN", "2", "W2XY", "ANN", "7"});
+    EXPECT_EQ(fmMain.focusedLoggedQso(), std::optional<std::size_t>(1));
+    EXPECT_FALSE(fmMain.lvLog->item(1, 5)->isSelected()) << "its colours stay in sight";
+    EXPECT_TRUE(fmMain.ebEntry->hasFocus());
 }
 
 TEST_F(MainWindow, fileExitStaysOpenWhenTheOfferedSaveFails)

@@ -72,5 +72,19 @@ TEST_F(ReviseQsoWindow, revisedFieldKeepsItsTextForTheNextRevision)
     EXPECT_EQ(again, "JIM");
 }
 
+TEST_F(ReviseQsoWindow, typingInASecondRevisionReplacesTheKeptText)
+{
+    reviseWith("K1ABC BOB 123", [this] {
+        QTest::keyClicks(ebRevised, "JIM");
+        QTest::keyClick(ebRevised, Qt::Key_Return);
+    });
+    const auto second = reviseWith("K1ABC JIM 123", [this] {
+        EXPECT_EQ(ebRevised->selectedText(), "JIM");
+        QTest::keyClicks(ebRevised, "W1XYZ");
+        QTest::keyClick(ebRevised, Qt::Key_Return);
+    });
+    EXPECT_EQ(second, "W1XYZ") << "not JIMW1XYZ, which would pass for a call";
+}
+
 } // namespace
 } // namespace zpt

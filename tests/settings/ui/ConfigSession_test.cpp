@@ -61,6 +61,28 @@ TEST_F(ConfigSessionWindow, appliedChoicesAreStoredAndShownAgainNextTime)
     EXPECT_TRUE(shownRubber);
 }
 
+TEST_F(ConfigSessionWindow, choosingADurationUnticksOpenEndedAndTickingItClearsTheDuration)
+{
+    request.openEnded = true;
+    const auto applied = run([this] {
+        EXPECT_TRUE(window.ckbOpenEnd->isChecked());
+        window.cbSessionLength->setFocus();
+        QTest::keyClick(window.cbSessionLength, Qt::Key_Down);
+        EXPECT_EQ(window.cbSessionLength->currentText(), "1");
+        EXPECT_FALSE(window.ckbOpenEnd->isChecked()) << "a chosen duration makes the session timed";
+        window.ckbOpenEnd->click();
+        EXPECT_EQ(window.cbSessionLength->currentIndex(), -1);
+        window.ckbOpenEnd->click();
+        EXPECT_EQ(window.cbSessionLength->currentIndex(), -1) << "unticking brings no duration back";
+        QTest::keyClick(window.cbSessionLength, Qt::Key_Down);
+        QTest::keyClick(window.cbSessionLength, Qt::Key_Down);
+        window.bnApply->click();
+    });
+    ASSERT_TRUE(applied);
+    EXPECT_FALSE(applied->openEnded);
+    EXPECT_EQ(applied->duration, "5");
+}
+
 TEST_F(ConfigSessionWindow, inArrlDxCwTheBonusBoxOpensUntickedAndGreyed)
 {
     folder.write("ConfigRestart.rst", "SESSION_DURATION=10\r\nPREFILL_BONUS=YES\r\n");

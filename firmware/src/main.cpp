@@ -1,0 +1,167 @@
+// The hardware keyer: reads the trainer's commands from the serial line and
+// sounds them in Morse on D9, each transmission at its level on the MCP41010.
+#include <avr/interrupt.h>
+#include <avr/io.h>
+#include <avr/pgmspace.h>
+#include <avr/sleep.h>
+#include <util/atomic.h>
+
+#include "Hardware.h"
+#include "morse/CallerRules.h"
+#include "morse/FrameReader.h"
+#include "morse/ParisTiming.h"
+
+namespace zpt {
+namespace keyer {
+namespace {
+
+// A transmission waiting its turn. Commands keep coming while the keyer sounds
+// (the trainer sends the caller right behind its CQ), so they queue here.
+struct Queued {
+    char text[frameCapacity + 2];
+    uint8_t length;
+    bool twice;
+    uint16_t pitch;
+    uint8_t wpm;
+    uint8_t level;
+    uint16_t pauseTicks;   // from the last key-up before it to its first key-down
+};
+
+constexpr uint8_t queueSize = 5;
+Queued queue[queueSize];
+uint8_t queueHead = 0;
+uint8_t queueCount = 0;
+bool headSounding = false;
+
+morse::FrameReader<frameCapacity> reader;
+morse::CallerRules<frameCapacity> rules;
+LevelRange levels;
+
+// xorshift32, stirred by the moments bytes arrive: human timing on the real
+// line, so two sessions draw different pauses.
+uint32_t randomState = 0x2545F491UL;
+
+void stir(uint32_t value)
+{
+    randomState ^= value + (randomState << 6) + (randomState >> 2);
+    if (randomState == 0)
+        randomState = 1;
+}
+
+uint16_t uniform(uint16_t low, uint16_t high)
+{
+    randomState ^= randomState << 13;
+    randomState ^= randomState >> 17;
+    randomState ^= randomState << 5;
+    return static_cast<uint16_t>(low + randomState % (static_cast<uint32_t>(high - low) + 1));
+}
+
+// A caller answers after a human pause; the user's own message follows what
+// sounds before it with a word gap, so two messages never run together.
+constexpr uint16_t callerPauseMinMs = 150;
+constexpr uint16_t callerPauseMaxMs = 400;
+
+void enqueue(const morse::Sounding& s)
+{
+    if (queueCount == queueSize) {
+        uartWrite(PSTR("ERROR: queue full, transmission dropped\r\n"));
+        return;
+    }
+    Queued& q = queue[(queueHead + queueCount) % queueSize];
+    q.length = static_cast<uint8_t>(s.text.length < sizeof q.text ? s.text.length : sizeof q.text);
+    for (uint8_t i = 0; i < q.length; ++i)
+        q.text[i] = s.text.data[i];
+    q.twice = s.twice;
+    q.pitch = s.pitch;
+    q.wpm = s.wpm;
+    q.level = s.level;
+    q.pauseTicks = s.fromCaller
+        ? static_cast<uint16_t>(ticksFromMs(uniform(callerPauseMinMs, callerPauseMaxMs)))
+        : static_cast<uint16_t>(morse::ditsToTicks<uint32_t>(7, s.wpm, tickRate));
+    ++queueCount;
+}
+
+void handle(const morse::Frame& frame)
+{
+    const morse::Response r = rules.respond(frame);
+    switch (r.effect) {
+    case morse::Effect::Sound:
+        enqueue(r.sounding);
+        break;
+    case morse::Effect::SetTop:
+        levels.top = r.level;
+        storeLevels(levels);
+        break;
+    case morse::Effect::SetBottom:
+        levels.bottom = r.level;
+        storeLevels(levels);
+        break;
+    case morse::Effect::Nothing:
+        break;
+    }
+}
+
+// Starts the next transmission once the one before has ended: the level goes
+// to the potentiometer first, then the keying interrupt takes over.
+void serviceQueue()
+{
+    if (keyingBusy())
+        return;
+    if (headSounding) {
+        headSounding = false;
+        queueHead = static_cast<uint8_t>((queueHead + 1) % queueSize);
+        --queueCount;
+    }
+    if (queueCount == 0)
+        return;
+    const Queued& q = queue[queueHead];
+    setPotentiometer(morse::placedLevel(q.level, levels.bottom, levels.top));
+    Keyed k;
+    k.text = morse::RepeatedText{morse::Slice{q.text, q.length}, q.twice};
+    k.wpm = q.wpm;
+    k.tone = toneSetting(q.pitch);
+    // The pause runs from the last key-up; an unsigned difference stays right
+    // however long the keyer has been idle (the tick count wraps after 12 days).
+    uint32_t up = 0;
+    uint32_t start = ticksNow();
+    if (lastKeyUp(up) && start - up < q.pauseTicks)
+        start = up + q.pauseTicks;
+    headSounding = true;
+    startKeying(k, start);
+}
+
+} // namespace
+} // namespace keyer
+} // namespace zpt
+
+int main()
+{
+    using namespace zpt::keyer;
+    levels = loadLevels();
+    uartBegin();
+    keyingBegin();
+    potentiometerBegin();
+    set_sleep_mode(SLEEP_MODE_IDLE);
+    sei();
+    uartWrite(PSTR("ZPT keyer ready\r\n"));
+    for (;;) {
+        char c;
+        while (uartRead(c)) {
+            stir(ticksNow() ^ TCNT2);
+            if (reader.feed(c))
+                handle(reader.frame());
+        }
+        serviceQueue();
+        // Sleep until the next interrupt: a byte, or the keying tick. A byte
+        // that came in since the ring was last read is taken at once; sei lets
+        // the sleep instruction run before any interrupt, so none is missed.
+        cli();
+        if (!uartPending()) {
+            sleep_enable();
+            sei();
+            sleep_cpu();
+            sleep_disable();
+        }
+        sei();
+    }
+}

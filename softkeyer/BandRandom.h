@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace zpt::softkeyer {
+
+// The band's own random numbers: seeded, so a render can be repeated sample for
+// sample, and owned by each stage, so nothing is shared between threads (the
+// library's noise generators draw from one global, unseeded source).
+// splitmix64 seeds xoshiro256**; normals by the Box-Muller transform.
+class BandRandom {
+public:
+    explicit BandRandom(std::uint64_t seed)
+    {
+        for (auto& word : s_) {
+            seed += 0x9E3779B97F4A7C15ull;
+            std::uint64_t z = seed;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            word = z ^ (z >> 31);
+        }
+    }
+
+    std::uint64_t next()
+    {
+        const std::uint64_t result = rotl(s_[1] * 5, 7) * 9;
+        const std::uint64_t t = s_[1] << 17;
+        s_[2] ^= s_[0];
+        s_[3] ^= s_[1];
+        s_[1] ^= s_[2];
+        s_[0] ^= s_[3];
+        s_[2] ^= t;
+        s_[3] = rotl(s_[3], 45);
+        return result;
+    }
+
+    // Uniform in (0, 1]: never 0, so its logarithm is finite.
+    double uniform() { return static_cast<double>((next() >> 11) + 1) * 0x1.0p-53; }
+    double uniform(double lo, double hi) { return lo + (hi - lo) * uniform(); }
+    int uniformInt(int lo, int hi)
+    {
+        return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1));
+    }
+
+    // Zero mean, unit variance.
+    double normal()
+    {
+        if (haveSpare_) {
+            haveSpare_ = false;
+            return spare_;
+        }
+        const double r = std::sqrt(-2.0 * std::log(uniform()));
+        const double a = 2.0 * std::numbers::pi * uniform();
+        spare_ = r * std::sin(a);
+        haveSpare_ = true;
+        return r * std::cos(a);
+    }
+
+    // Samples until the next event of a Poisson process with the given rate per second.
+    double exponentialSeconds(double perSecond) { return -std::log(uniform()) / perSecond; }
+
+private:
+    static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+    std::uint64_t s_[4];
+    double spare_ = 0.0;
+    bool haveSpare_ = false;
+};
+
+} // namespace zpt::softkeyer
