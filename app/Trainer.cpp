@@ -19,6 +19,7 @@
 #include "session/LogViewer.h"
 #include "session/QsoRevision.h"
 #include "session/SessionLog.h"
+#include "session/UnsavedLog.h"
 #include "softkeyer/BandConditionsFile.h"
 #include "settings/ContestSelection.h"
 #include "settings/SessionConfig.h"
@@ -46,6 +47,7 @@ Trainer::Trainer(const std::string& programFolder, TrainerSeams seams)
 
 void Trainer::formCreate()
 {
+    removeLeftoverTemporaryFiles();
     state_ = MainState{};
     state_.contestChanged = false;
     state_.nextCallerIndex = 0;
@@ -65,9 +67,19 @@ void Trainer::formCreate()
 
     state_.exchangeSent = false;
     state_.startup = askStartupQuestions();
+    tellOfUnsavedLog(paths_, seams_.prompts);
 
     enterPhase(SessionPhase::Idle);
     seams_.view.setBonusLight(false, false);
+}
+
+void Trainer::removeLeftoverTemporaryFiles()
+{
+    // Only the folders the program writes its own files into; a log or pool
+    // saved elsewhere leaves nothing there unless its writer was killed.
+    for (const std::string& folder : {paths_.programFolder(), paths_[PathEntry::LogsDir],
+                                      paths_[PathEntry::ArrlDxLogsDir], paths_[PathEntry::ZptLogsDir]})
+        zpt::removeLeftoverTemporaryFiles(folder, runStarted_);
 }
 
 void Trainer::formActivate()
@@ -162,6 +174,8 @@ void Trainer::startSession()
     // A save that failed keeps the old log in the list: the session does not start over it.
     if (!zpt::offerToSaveCurrentLog(state_, paths_, seams_.dialogs, seams_.prompts, seams_.clock))
         return;
+    // Saved or declined, the old log is gone now: only this session's QSOs may ask again.
+    state_.unsavedQsos = false;
     seams_.view.clearLoggedQsos();
     if (state_.randomCallers)
         reverseCallerMessages();
@@ -421,6 +435,16 @@ bool Trainer::fileExit()
     return zpt::offerToSaveCurrentLog(state_, paths_, seams_.dialogs, seams_.prompts, seams_.clock);
 }
 
+std::optional<std::string> Trainer::writeUnsavedLog()
+{
+    // Closed on a copy, as Stop would close it: the trainer itself stays as it was.
+    MainState closed = state_;
+    if (phase_ == SessionPhase::Started || phase_ == SessionPhase::Resumed || phase_ == SessionPhase::Paused)
+        zpt::closeSessionLog(closed, paths_, utcTimestamp(seams_.clock),
+                             static_cast<std::uint32_t>(elapsedSeconds_ / 60));
+    return zpt::writeUnsavedLog(closed, paths_, seams_.clock.localNow());
+}
+
 void Trainer::saveSessionLog()
 {
     zpt::saveSessionLog(state_, paths_, seams_.dialogs, seams_.prompts, seams_.clock);
@@ -478,6 +502,7 @@ void Trainer::reviseQso()
         return;
     seams_.view.replaceLoggedQso(*focused, row);
     recorder_.qsoRevised(*focused, row);
+    markLogChanged(state_);
     if (controlsFor(phase_).entryGroup)
         seams_.view.focusEntry();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <functional>
 #include <string>
 
@@ -104,6 +106,9 @@ public:
     void viewPreviousLog();
     // File > "Exit": the unsaved log is offered first; true when the window may close.
     bool fileExit();
+    // The program is made to end (a signal, the desktop's logout): the log no
+    // save has written goes to a file of its own. Returns its path, if written.
+    std::optional<std::string> writeUnsavedLog();
     // The focused row of the logged-QSO list goes through the revision window.
     void reviseQso();
     void openHelp(HelpCommand command);
@@ -141,6 +146,7 @@ private:
     std::string utcTime() const;
 
     // Call points of the work of other windows and files; each is filled where that work lands.
+    void removeLeftoverTemporaryFiles();
     std::string readStoredContestName();
     StartupAnswers askStartupQuestions();
     void storeContestName();
@@ -158,6 +164,8 @@ private:
     SessionPhase phase_ = SessionPhase::Idle;
     bool sessionTimerOn_ = false;
     bool layoutRestored_ = false;
+    // Temporary files written before this moment are leftovers of an earlier run.
+    std::chrono::system_clock::time_point runStarted_ = std::chrono::system_clock::now();
     SoftKeyerHooks softKeyer_;
     std::int64_t elapsedSeconds_ = 0;
     PracticeRecorder recorder_;

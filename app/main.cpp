@@ -1,5 +1,8 @@
+#include <cstdio>
 #include <exception>
 #include <random>
+
+#include <QSessionManager>
 
 #include "core/PathCatalogue.h"
 #include "app/Trainer.h"
@@ -7,6 +10,7 @@
 #include "app/ui/Main.h"
 #include "app/ui/QtDialogs.h"
 #include "app/ui/QtPrompts.h"
+#include "app/ui/ShutdownWatch.h"
 #include "core/Clock.h"
 #include "core/Random.h"
 #include "core/ui/QtSequencer.h"
@@ -54,6 +58,21 @@ int main(int argc, char** argv)
         trainer.attachSoftKeyer(zpt::SoftKeyerHooks{
             [&softKeyer](bool running) { softKeyer.setSessionRunning(running); }, readBand});
         fmMain.attach(trainer);
+        // Ended from outside (kill, a closed terminal, logout): the log no save
+        // has written is kept in a file of its own; no question can be asked now.
+        const auto keepUnsavedLog = [&trainer] {
+            try {
+                trainer.writeUnsavedLog();
+                return true;
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "The unsaved session log could not be written: %s\n", e.what());
+                return false;
+            }
+        };
+        zpt::ShutdownWatch shutdownWatch([&keepUnsavedLog](int) { zpt::Application::exit(keepUnsavedLog() ? 0 : 1); });
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, [&keepUnsavedLog](QSessionManager&) {
+            keepUnsavedLog();
+        });
         fmMain.show();
         return app.exec();
     } catch (const std::exception& e) {

@@ -125,4 +125,11 @@ struct MainState {
     Contest contest = Contest::VexilZpt;
 };
 
+// The log holds what no save has written yet: the closing questions ask again.
+inline void markLogChanged(MainState& state)
+{
+    state.unsavedQsos = true;
+    state.logSaved = false;
+}
+
 } // namespace zpt

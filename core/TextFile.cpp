@@ -1,11 +1,15 @@
 #include "core/TextFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace zpt {
 namespace {
@@ -63,6 +67,21 @@ bool directoryExists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool sameFile(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    std::error_code ea;
+    std::error_code eb;
+    const auto ca = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ea), ea);
+    const auto cb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
+    return !ea && !eb && ca == cb;
+}
+
 std::string readWholeFile(const std::string& path)
 {
     // Opened without waiting, so a pipe nobody writes to cannot hang the program;
@@ -116,7 +135,7 @@ std::vector<std::string> readLines(const std::string& path)
 void replaceFile(const std::string& path, const std::string& content)
 {
     const std::string folder = folderOf(path);
-    std::string temp = path + ".XXXXXX";
+    std::string temp = path + temporaryFileMark + "XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         throw FileError("Cannot write \"" + path + "\": " + reason(errno) + ".");
@@ -141,6 +160,53 @@ void replaceFile(const std::string& path, const std::string& content)
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+namespace {
+
+bool isLeftoverName(const std::string& name)
+{
+    const std::string mark = temporaryFileMark;
+    constexpr std::size_t randomPart = 6;
+    if (name.size() <= mark.size() + randomPart)
+        return false;
+    const std::size_t markAt = name.size() - randomPart - mark.size();
+    if (name.compare(markAt, mark.size(), mark) != 0)
+        return false;
+    for (std::size_t i = name.size() - randomPart; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (!std::isalnum(c))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> removeLeftoverTemporaryFiles(const std::string& folder,
+                                                      std::chrono::system_clock::time_point before)
+{
+    std::vector<std::string> removed;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return removed;
+    const auto limit = std::chrono::duration_cast<std::chrono::nanoseconds>(before.time_since_epoch()).count();
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!isLeftoverName(name))
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const long long written = static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec;
+        if (written >= limit)
+            continue;
+        if (::unlink(path.c_str()) == 0)
+            removed.push_back(path);
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 void writeLines(const std::string& path, const std::vector<std::string>& lines)

@@ -132,7 +132,7 @@ std::optional<JudgedQso> judgeQso(const std::string& entry, MainState& state, Op
 
     const bool arrl = state.contest == Contest::ArrlDxCw;
     SessionCounters& counters = state.counters;
-    state.unsavedQsos = true;
+    markLogChanged(state);
 
     const std::string timestamp = formatDateTime("yyyy-mm-dd hhnn", utc);
 

@@ -107,6 +107,8 @@ void PortConnection::connect(const PortChoice& shown)
 
     thread_ = std::make_unique<TSIOThread>(path, ReceiveCallback{}, setup_.post, setup_.prompts,
                                            setup_.pollInterval);
+    const std::uint64_t number = ++threadNumber_;
+    thread_->setLostHandler([this, number] { noticeLostDevice(number); });
     threadPortName_ = shown.portName;
     thread_->reconfigure(path, line.baud, line.dataBits, line.stopBits, line.parity);
     if (canOpen)
@@ -134,6 +136,26 @@ void PortConnection::reportLostDevice(int systemError)
     setup_.prompts.message("ERROR: The keyer's port " + name + " has gone away (" + systemReason(systemError) +
                            "); the command was not sent. Plug the keyer in again and connect with "
                            "Ports > Connect.");
+}
+
+// The reader found the port gone while no command was going out: said at
+// once, and only when this thread is still the connection (a command that met
+// the loss first has said it already).
+void PortConnection::noticeLostDevice(std::uint64_t connection)
+{
+    if (!thread_ || connection != threadNumber_)
+        return;
+    const auto failure = thread_->loopFailure();
+    if (!failure || !deviceGone(failure->systemError()))
+        return;
+    const std::string name = threadPortName_;
+    dropThread();
+    connectEnabled_ = true;
+    disconnectEnabled_ = false;
+    setup_.prompts.message("ERROR: The keyer's port " + name + " has gone away (" +
+                           systemReason(failure->systemError()) +
+                           "). The session goes on; plug the keyer in again (or start the software keyer) "
+                           "and connect with Ports > Connect.");
 }
 
 // The thread's send, with a device that went away reported once in plain

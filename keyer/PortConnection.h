@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,7 @@ public:
 private:
     void dropThread();
     void reportLostDevice(int systemError);
+    void noticeLostDevice(std::uint64_t connection);
     VirtualPort* virtualPortNamed(const std::string& name) const;
 
     bool writeThroughThread(const std::string& command);
@@ -80,6 +82,8 @@ private:
     std::unique_ptr<TSIOThread> thread_;
     std::string threadPortName_;
     VirtualPort* activeVirtual_ = nullptr;
+    // Counts the threads made, so a late notice of a thread already gone is ignored.
+    std::uint64_t threadNumber_ = 0;
     bool connectEnabled_ = true;
     bool disconnectEnabled_ = true;
 };

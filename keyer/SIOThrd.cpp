@@ -279,12 +279,16 @@ void TSIOThread::run()
         if (changed_.wait_for(lock, pollInterval_, [this] { return terminated_; }))
             break;
     }
+    bool lost = false;
     {
         std::lock_guard lock(mutex_);
         inPortCalls_ = false;
         loopEnded_ = true;
+        lost = failure_.has_value() && !terminated_;
     }
     changed_.notify_all();
+    if (lost && onLost_ && post_)
+        post_(onLost_);
 }
 
 } // namespace zpt

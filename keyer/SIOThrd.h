@@ -54,6 +54,11 @@ public:
     bool portIsOpen() const { return port_.isOpen(); }
     const TCommPort& port() const { return port_; }
 
+    // Run on the UI thread (through the post) when the port fails under the
+    // loop, so a keyer that went away is noticed without waiting for a command.
+    // Set before the loop runs.
+    void setLostHandler(std::function<void()> onLost) { onLost_ = std::move(onLost); }
+
     // Pauses nest; resume undoes one.
     void pause();
     void resume();
@@ -82,6 +87,7 @@ private:
 
     TCommPort port_;
     ReceiveCallback onReceive_;
+    std::function<void()> onLost_;
     UiPost post_;
     Prompts& prompts_;
     std::chrono::milliseconds pollInterval_;

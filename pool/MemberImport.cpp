@@ -68,6 +68,17 @@ int listNumber(const std::string& value, const char* listName)
     return std::stoi(value);
 }
 
+std::string noCallerAcceptedText(Contest contest, const std::string& source)
+{
+    const bool arrl = contest == Contest::ArrlDxCw;
+    std::string text = "ERROR: No line of \"" + source + "\" was accepted as a caller for " +
+                       (arrl ? arrlContestName : vexilContestName) + ", so nothing was saved. ";
+    text += arrl ? "Each caller needs a line that begins with a call sign (a super check partial file)."
+                 : "Each caller needs a line with call, name and member number separated by commas "
+                   "(the club's member list).";
+    return text;
+}
+
 void applyListValue(std::string& target, const std::vector<std::string>& items, const std::string& value)
 {
     const auto index = selectListItem(items, value);
@@ -258,6 +269,12 @@ void MemberImport::process()
         prompts_.message("ERROR: The specified source file does not exist");
         return;
     }
+    // Saving the pool over its own source would replace the member list with pool lines.
+    if (sameFile(choices_.source, choices_.destination)) {
+        prompts_.message("ERROR: \"Save To\" names the source file \"" + choices_.source +
+                         "\" itself. Choose another file for the caller pool; nothing was written.");
+        return;
+    }
     DrawRanges ranges;
     ranges.minSpeed = listNumber(choices_.minSpeed, "Code Speed Min");
     ranges.maxSpeed = listNumber(choices_.maxSpeed, "Code Speed Max");
@@ -280,6 +297,11 @@ void MemberImport::process()
 
     // Built aside, so a failure part way leaves the last results as they were.
     results_ = composePoolLines(setup_.contest, readLines(choices_.source), powers, ranges, random_);
+    if (results_.empty()) {
+        // An empty pool would only wipe out whatever pool the file holds now.
+        prompts_.message(noCallerAcceptedText(setup_.contest, choices_.source));
+        return;
+    }
 
     try {
         if (choices_.destination.empty())

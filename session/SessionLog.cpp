@@ -73,6 +73,9 @@ void closeSessionLog(MainState& state, const PathCatalogue& paths, DateTime utc,
     state.sessionLog.push_back(sessionStoppedLine(utc));
     writeScoringSummary(state, minutesRun);
     state.sessionLog.insert(state.sessionLog.end(), block.begin(), block.end());
+    // A log saved during the session lacks these closing lines.
+    if (state.logSaved)
+        markLogChanged(state);
 }
 
 const std::string& logFolder(const PathCatalogue& paths, Contest contest)

@@ -25,12 +25,25 @@ std::optional<SettingsLine> splitSettingsLine(std::string_view line)
     return result;
 }
 
+std::string singleLineValue(std::string_view value)
+{
+    std::string line(value);
+    for (char& c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            c = ' ';
+    }
+    return line;
+}
+
 void writeSettingsFile(const std::string& path, const SettingsPairs& pairs)
 {
     std::vector<std::string> lines;
     lines.reserve(pairs.size());
+    // A line break inside a value would start a line of its own, read back as
+    // another key that overrides the real one.
     for (const auto& [key, value] : pairs)
-        lines.push_back(key + "=" + value);
+        lines.push_back(singleLineValue(key) + "=" + singleLineValue(value));
     writeLines(path, lines);
 }
 

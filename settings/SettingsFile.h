@@ -25,7 +25,11 @@ struct SettingsLine {
 // Splits a line into key and value by the settings rules; nothing for an empty line.
 std::optional<SettingsLine> splitSettingsLine(std::string_view line);
 
-// Replaces the file with one KEY=VALUE line per pair, in the given order, CR LF ends.
+// The text with every control character (CR and LF among them) turned into a blank.
+std::string singleLineValue(std::string_view value);
+
+// Replaces the file with one KEY=VALUE line per pair, in the given order, CR LF ends;
+// control characters in keys and values are written as blanks.
 void writeSettingsFile(const std::string& path, const SettingsPairs& pairs);
 
 // Applies the known keys in file order (keys ignore letter case, the last

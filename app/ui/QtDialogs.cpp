@@ -50,6 +50,21 @@ TfmReviseQso& QtDialogs::reviseQso() { return built(fmReviseQso_, parent_); }
 TfmSelectContest& QtDialogs::selectContest() { return built(fmSelectContest_, parent_); }
 TfmBandConditions& QtDialogs::bandConditions() { return built(fmBandConditions_, parent_); }
 
+void QtDialogs::buildEveryWindow()
+{
+    if (seams_.connection)
+        built(fmConnect_, *seams_.connection, parent_);
+    setupUser();
+    importMembers();
+    viewLog();
+    configSession();
+    arduinoTests();
+    about();
+    reviseQso();
+    selectContest();
+    bandConditions();
+}
+
 bool QtDialogs::showConnect()
 {
     return seams_.connection ? built(fmConnect_, *seams_.connection, parent_).showModal() : false;

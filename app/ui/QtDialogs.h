@@ -62,6 +62,8 @@ public:
 
     TfmConfigSession& configSession();
     TfmAbout& about();
+    // Builds every window not shown yet, for a look at all of them at once.
+    void buildEveryWindow();
 
 private:
     TfmSetupUser& setupUser();

@@ -15,6 +15,26 @@ QString fromLocal(const std::string& text) { return QString::fromLocal8Bit(text.
 
 std::string toLocal(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
+QLineEdit* makeSingleLine(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+        QString line = text;
+        bool changed = false;
+        for (QChar& c : line) {
+            if (c.category() == QChar::Other_Control) {
+                c = QLatin1Char(' ');
+                changed = true;
+            }
+        }
+        if (!changed)
+            return;
+        const int caret = edit->cursorPosition();
+        edit->setText(line);
+        edit->setCursorPosition(caret);
+    });
+    return edit;
+}
+
 QComboBox* makeList(QWidget* parent, const char* name, const std::vector<std::string>& items, const char* hint)
 {
     auto* list = new QComboBox(parent);

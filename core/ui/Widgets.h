@@ -30,6 +30,9 @@ void selectValue(QComboBox* list, const std::string& value);
 // The chosen item's text, or "" when none is chosen.
 std::string selectedValue(const QComboBox* list);
 
+// A text field that holds one line: a line break or other control character
+// pasted or dropped into it becomes a blank.
+QLineEdit* makeSingleLine(QLineEdit* edit);
 // Widens a text field to show the text it usually holds whole, frame included.
 void widenFor(QLineEdit* field, const QString& usualText);
 

@@ -31,10 +31,10 @@ TfmImportMembers::TfmImportMembers(Prompts& prompts, Random& random, QWidget* pa
     column->addWidget(moInstruct);
 
     auto* files = new QGridLayout;
-    ebSource = new QLineEdit(this);
+    ebSource = makeSingleLine(new QLineEdit(this));
     ebSource->setObjectName("ebSource");
     bnBrowse = makeButton(this, "Browse", "bnBrowse");
-    ebDest = new QLineEdit(this);
+    ebDest = makeSingleLine(new QLineEdit(this));
     ebDest->setObjectName("ebDest");
     for (QLineEdit* path : {ebSource, ebDest})
         widenFor(path, QStringLiteral("/home/operator/ZPT-Simulator/CallersSourceData.txt"));

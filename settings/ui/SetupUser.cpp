@@ -16,7 +16,7 @@ namespace {
 
 QLineEdit* makeEdit(QWidget* parent, const char* name, const char* hint = nullptr)
 {
-    auto* edit = new QLineEdit(parent);
+    auto* edit = makeSingleLine(new QLineEdit(parent));
     edit->setObjectName(name);
     if (hint)
         edit->setToolTip(hint);

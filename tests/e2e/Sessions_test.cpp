@@ -261,6 +261,38 @@ protected:
             display_->key(box, {"Return"});
     }
 
+    // The start-up questions, each kept with Yes.
+    bool answerStartupQuestions()
+    {
+        for (const char* title : {"^Current Contest$", "^Advisory$" /* reconnect to the stored port */,
+                                  "^Current User Information$", "^Current Session Information$",
+                                  "^Current Caller Pool$"}) {
+            answerYes(title);
+            if (HasFatalFailure())
+                return false;
+        }
+        return true;
+    }
+
+    // Through the start-up questions into a running session; the main window.
+    std::string startSession()
+    {
+        if (!answerStartupQuestions())
+            return {};
+        const std::string main = waitFor(mainWindowTitle);
+        if (main.empty())
+            return {};
+        // Enter on the empty entry field starts the session; the stored port is
+        // offered again and connected from its dialog.
+        EXPECT_TRUE(display_->key(main, {"Return"}));
+        const auto portDialog = waitFor("^Serial Port Connect/Disconnect$");
+        if (portDialog.empty())
+            return {};
+        EXPECT_TRUE(display_->key(portDialog, {"Tab", "Tab", "Tab", "Tab", "Tab", "space"}));
+        EXPECT_TRUE(display_->waitForWindowGone("^Serial Port Connect/Disconnect$", windowTimeout));
+        return main;
+    }
+
     void workSession(const ContestCase& contest);
     void checkLog(const ContestCase& contest, const std::vector<std::string>& lines,
                   const std::vector<WorkedQso>& worked);
@@ -277,33 +309,8 @@ void Sessions::workSession(const ContestCase& contest)
     storeSettings(contest, *port);
 
     ChildProcess trainer(folder_.trainerStart(display_->environment()));
-
-    // The start-up questions, each kept with Yes.
-    answerYes("^Current Contest$");
-    if (HasFatalFailure())
-        return;
-    answerYes("^Advisory$");   // reconnect to the stored port
-    if (HasFatalFailure())
-        return;
-    answerYes("^Current User Information$");
-    if (HasFatalFailure())
-        return;
-    answerYes("^Current Session Information$");
-    if (HasFatalFailure())
-        return;
-    answerYes("^Current Caller Pool$");
-    if (HasFatalFailure())
-        return;
-    const auto main = waitFor(mainWindowTitle);
+    const std::string main = startSession();
     ASSERT_FALSE(main.empty());
-
-    // Enter on the empty entry field starts the session; the stored port is
-    // offered again and connected from its dialog.
-    ASSERT_TRUE(display_->key(main, {"Return"}));
-    const auto portDialog = waitFor("^Serial Port Connect/Disconnect$");
-    ASSERT_FALSE(portDialog.empty());
-    ASSERT_TRUE(display_->key(portDialog, {"Tab", "Tab", "Tab", "Tab", "Tab", "space"}));
-    ASSERT_TRUE(display_->waitForWindowGone("^Serial Port Connect/Disconnect$", windowTimeout));
 
     KeyerReports reports(keyer);
     ASSERT_TRUE(reports.waitForText("QRL?", keyerTimeout)) << "the session start sent nothing to the keyer";
@@ -449,6 +456,78 @@ TEST_F(Sessions, vexilZptMinuteIsLoggedAsTheKeyerSentIt)
 TEST_F(Sessions, arrlDxCwMinuteIsLoggedAsTheKeyerSentIt)
 {
     workSession(arrlDxCw());
+}
+
+// Ended from outside in the middle of a session (kill, a closed terminal): the
+// log no save has written is kept, and the next start says where it is.
+TEST_F(Sessions, aSignalKeepsTheUnsavedLogAndTheNextStartSaysWhere)
+{
+    const ContestCase contest = vexilZpt();
+    ChildProcess keyer(folder_.keyerStart());
+    const auto port = keyer.readLine(keyerTimeout);
+    ASSERT_TRUE(port && !port->empty()) << "the software keyer gave no port; " << folder_.read("keyer-errors.txt");
+    storeSettings(contest, *port);
+    const std::string logFolder = folder_.file("ZPT-Simulator-Logs/ZPT-Logs");
+    const auto logs = [&logFolder] {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(logFolder))
+            out.push_back(entry.path().string());
+        return out;
+    };
+
+    std::string workedCall;
+    {
+        ChildProcess trainer(folder_.trainerStart(display_->environment()));
+        const std::string main = startSession();
+        ASSERT_FALSE(main.empty());
+        KeyerReports reports(keyer);
+        ASSERT_TRUE(reports.waitForText("QRL?", keyerTimeout));
+        // One QSO logged: a call and an exchange typed at once, then Enter.
+        ASSERT_TRUE(display_->key(main, {"Return"}));
+        const auto call = reports.nextFromCaller(contest.exchangeText, keyerTimeout);
+        ASSERT_TRUE(call) << "no caller came";
+        workedCall = call->text;
+        display_->type(main, workedCall + " DAVE 123");
+        ASSERT_TRUE(display_->key(main, {"Return"}));
+        ASSERT_TRUE(reports.waitForText(tuText, keyerTimeout)) << "the QSO was not logged";
+
+        ASSERT_EQ(::kill(trainer.pid(), SIGTERM), 0);
+        const auto status = trainer.waitExit(windowTimeout);
+        ASSERT_TRUE(status) << "the program did not end on SIGTERM";
+        EXPECT_EQ(*status, 0) << folder_.read("trainer-errors.txt");
+    }
+    const auto written = logs();
+    ASSERT_EQ(written.size(), 1u);
+    const std::string name = fs::path(written[0]).filename().string();
+    EXPECT_EQ(name.rfind(std::string(operatorCall) + "-", 0), 0u) << name;
+    EXPECT_EQ(name.substr(name.size() - 12), "-unsaved.log") << name;
+    const auto lines = readLines(written[0]);
+    ASSERT_GE(lines.size(), 4u);
+    ASSERT_GT(lines[2].size(), 30u);
+    EXPECT_EQ(words(lines[2].substr(16, 13)), std::vector<std::string>{workedCall}) << lines[2];
+    bool stopped = false;
+    bool summary = false;
+    for (const auto& line : lines) {
+        stopped = stopped || line.rfind("Session stopped at: ", 0) == 0;
+        summary = summary || line == "Scoring summary:";
+    }
+    EXPECT_TRUE(stopped && summary) << "the log is closed as Stop closes it";
+
+    // The next start tells where the log is; a hang-up with nothing unsaved writes nothing.
+    {
+        ChildProcess trainer(folder_.trainerStart(display_->environment()));
+        ASSERT_TRUE(answerStartupQuestions());
+        const auto told = waitFor("^Unsaved Session Log$");
+        ASSERT_FALSE(told.empty()) << "the start did not say where the unsaved log is";
+        ASSERT_TRUE(display_->key(told, {"Return"}));
+        ASSERT_FALSE(waitFor(mainWindowTitle).empty());
+        ASSERT_EQ(::kill(trainer.pid(), SIGHUP), 0);
+        const auto status = trainer.waitExit(windowTimeout);
+        ASSERT_TRUE(status) << "the program did not end on SIGHUP";
+        EXPECT_EQ(*status, 0) << folder_.read("trainer-errors.txt");
+    }
+    EXPECT_EQ(logs(), written);
+    ::kill(keyer.pid(), SIGTERM);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -317,6 +318,39 @@ public:
 
     void setLiveScore(const std::string& text) override { liveScore = text; }
     std::string liveScore;
+};
+
+// The UI thread's queue as the reader thread sees it: other threads post, the
+// test runs what was posted on its own thread when it chooses.
+class UiQueue {
+public:
+    void post(std::function<void()> task)
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    std::function<void(std::function<void()>)> poster()
+    {
+        return [this](std::function<void()> task) { post(std::move(task)); };
+    }
+    void runPosted()
+    {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::lock_guard lock(mutex_);
+                if (tasks_.empty())
+                    return;
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            task();
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<std::function<void()>> tasks_;
 };
 
 // Every seam faked, wired together: waits of sequences move the clock, commands carry the time.

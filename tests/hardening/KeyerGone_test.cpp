@@ -37,12 +37,14 @@ std::chrono::nanoseconds processCpuTime()
 struct KeyerGone : ::testing::Test {
     test::TempFolder folder;
     test::FakeWorld world;
+    // Declared before the connection, so it outlives the reader thread.
+    test::UiQueue ui;
     std::unique_ptr<test::PtyPair> pty = std::make_unique<test::PtyPair>();
     PortConnection connection{PortConnectionSetup{world.prompts,
                                                   folder.file("CommRestart.rst"),
                                                   {folder.file("dev"), folder.file("tty"), folder.file("none")},
                                                   {},
-                                                  [](std::function<void()> task) { task(); },
+                                                  ui.poster(),
                                                   10ms}};
     Trainer trainer{folder.path(), TrainerSeams{world.view, world.prompts, world.dialogs, connection, world.clock,
                                                 world.sequencer, world.random}};
@@ -90,6 +92,7 @@ TEST_F(KeyerGone, aKeyerThatGoesAwayMidSessionIsReportedOnceWithoutSpinningAndTh
     for (int i = 0; i < 3; ++i) {
         trainer.flow().keyEnter();
         trainer.sessionTick();
+        ui.runPosted();
     }
     EXPECT_EQ(messagesContaining("has gone away"), 1);
     EXPECT_EQ(connection.thread(), nullptr);
@@ -109,6 +112,49 @@ TEST_F(KeyerGone, aKeyerThatGoesAwayMidSessionIsReportedOnceWithoutSpinningAndTh
     EXPECT_TRUE(trainer.state().logSaved);
     for (const auto& asked : world.prompts.asked)
         EXPECT_NE(asked.kind, "error") << asked.text;
+}
+
+TEST_F(KeyerGone, aHangUpIsToldAtOnceWithoutACommandAndConnectReachesTheNextPort)
+{
+    trainer.state().openEnded = true;
+    trainer.startSession();
+    trainer.flow().keyEnter();
+    ASSERT_NE(pty->read(4096, 1s).find("<M,"), std::string::npos);
+    world.prompts.asked.clear();
+
+    // The far end hangs up and the operator types nothing: the notice comes all the same.
+    const auto pulled = std::chrono::steady_clock::now();
+    pty->closeMaster();
+    auto noticed = pulled;
+    while (messagesContaining("has gone away") == 0 && std::chrono::steady_clock::now() - pulled < 10s) {
+        ui.runPosted();
+        noticed = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(5ms);
+    }
+    RecordProperty("millisecondsToNotice",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(noticed - pulled).count()));
+    ASSERT_EQ(messagesContaining("has gone away"), 1) << "no word of the lost keyer without a command";
+    EXPECT_NE(world.prompts.asked[0].text.find(pty->path()), std::string::npos) << world.prompts.asked[0].text;
+    EXPECT_EQ(connection.thread(), nullptr);
+    EXPECT_TRUE(connection.connectEnabled());
+
+    // The session goes on, and the loss is not told again.
+    EXPECT_EQ(trainer.phase(), SessionPhase::Started);
+    trainer.sessionTick();
+    trainer.flow().keyF1();
+    ui.runPosted();
+    EXPECT_EQ(messagesContaining("has gone away"), 1);
+    EXPECT_EQ(trainer.phase(), SessionPhase::Started);
+
+    // Ports > Connect to another port: the next commands go there.
+    test::PtyPair second;
+    connection.connect({second.path(), "57600", "8", "1", "None"});
+    ASSERT_NE(connection.thread(), nullptr);
+    world.prompts.asked.clear();
+    trainer.flow().keyF1();
+    EXPECT_NE(second.read(4096, 2s).find("<M,CQ,>"), std::string::npos);
+    ui.runPosted();
+    EXPECT_TRUE(world.prompts.asked.empty()) << world.prompts.asked[0].text;
 }
 
 } // namespace

@@ -40,6 +40,7 @@ struct ConnectionFixture : ::testing::Test {
     test::FakePrompts prompts;
     test::FakeDialogs dialogs;
     FakeVirtualPort softKeyer;
+    test::UiQueue ui; // outlives the connection's reader thread
     std::unique_ptr<PortConnection> connection;
 
     void SetUp() override
@@ -49,7 +50,7 @@ struct ConnectionFixture : ::testing::Test {
         PortSources sources{folder.file("dev"), folder.file("tty"), folder.file(extraPortsFileName)};
         connection = std::make_unique<PortConnection>(PortConnectionSetup{
             prompts, folder.file("CommRestart.rst"), sources, {&softKeyer},
-            [](std::function<void()> task) { task(); }, 2ms});
+            ui.poster(), 2ms});
         connection->setDialogs(&dialogs);
     }
     std::string settings() const { return folder.read("CommRestart.rst"); }

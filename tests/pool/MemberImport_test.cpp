@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <tuple>
 #include <stdexcept>
@@ -242,11 +243,92 @@ TEST_F(ImportFixture, useAsCallersWithoutResultsSaysSoAndTakesNothing)
     EXPECT_FALSE(import.useAsCallers());
     import.process(); // the header alone gives no caller
     EXPECT_FALSE(import.useAsCallers());
-    ASSERT_EQ(prompts.asked.size(), 2u);
-    EXPECT_EQ(prompts.asked[1].text, "ERROR:No results have been generated");
+    ASSERT_EQ(prompts.asked.size(), 3u); // the import said why nothing was accepted
+    EXPECT_EQ(prompts.asked[2].text, "ERROR:No results have been generated");
     EXPECT_FALSE(import.poolApplied());
     EXPECT_FALSE(import.outcome());
     EXPECT_FALSE(fileExists(folder.file("ImportMembersRestart.rst")));
+}
+
+TEST_F(ImportFixture, saveToNamingTheSourceIsRefusedBeforeAnythingIsWritten)
+{
+    const std::string members = "K1ZQX,ALICE,1234\r\nK2ZQX,BOB,99\r\n";
+    struct Case {
+        const char* what;
+        std::string (*destination)(test::TempFolder&);
+    };
+    const Case cases[] = {
+        {"the same path", [](test::TempFolder& f) { return f.file("source.txt"); }},
+        {"a path through . and ..",
+         [](test::TempFolder& f) { return f.path() + "/./sub/../source.txt"; }},
+        {"a doubled slash", [](test::TempFolder& f) { return f.path() + "//source.txt"; }},
+        {"a symbolic link to the source",
+         [](test::TempFolder& f) {
+             std::filesystem::create_symlink(f.file("source.txt"), f.file("link.txt"));
+             return f.file("link.txt");
+         }},
+        {"a hard link to the source",
+         [](test::TempFolder& f) {
+             std::filesystem::create_hard_link(f.file("source.txt"), f.file("hard.txt"));
+             return f.file("hard.txt");
+         }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(folder.file("sub"));
+        std::filesystem::remove(folder.file("link.txt"));
+        std::filesystem::remove(folder.file("hard.txt"));
+        std::filesystem::create_directory(folder.file("sub"));
+        prompts.asked.clear();
+        setUp(Contest::VexilZpt, members);
+        import.choices().destination = c.destination(folder);
+        import.process();
+        EXPECT_EQ(folder.read("source.txt"), members) << c.what;
+        ASSERT_EQ(prompts.asked.size(), 1u) << c.what;
+        EXPECT_EQ(prompts.asked[0].text.rfind("ERROR: \"Save To\" names the source file", 0), 0u)
+            << c.what << ": " << prompts.asked[0].text;
+        EXPECT_FALSE(import.applyEnabled()) << c.what;
+    }
+    // A different file in the same folder is no source.
+    setUp(Contest::VexilZpt, members);
+    prompts.asked.clear();
+    import.process();
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_TRUE(import.applyEnabled());
+}
+
+TEST_F(ImportFixture, anImportWithoutAcceptedLinesLeavesThePoolFileAndSaysWhy)
+{
+    struct Case {
+        Contest contest;
+        const char* source;
+        const char* contestName;
+    };
+    const Case cases[] = {
+        {Contest::VexilZpt, "K1ZQX\r\nK2ZQX\r\n", "Vexil ZPT"},    // a super check partial file in the club test
+        {Contest::VexilZpt, "Call,Name,Number\r\n", "Vexil ZPT"},   // the header alone
+        {Contest::ArrlDxCw, "# only notes\r\nW1AW (SK)\r\n", "ARRL DX CW"},
+        {Contest::VexilZpt, "", "Vexil ZPT"},                          // an empty file
+    };
+    for (const auto& c : cases) {
+        prompts.asked.clear();
+        setUp(c.contest, c.source);
+        folder.write("ARRL-DX-Powers.txt", "100\r\n");
+        folder.write("pool.txt", "<D,K9OLD,SAM,1,0,20,130,>\r\n");
+        import.process();
+        EXPECT_EQ(folder.read("pool.txt"), "<D,K9OLD,SAM,1,0,20,130,>\r\n") << c.source;
+        EXPECT_TRUE(import.results().empty());
+        EXPECT_FALSE(import.applyEnabled());
+        ASSERT_EQ(prompts.asked.size(), 1u) << c.source;
+        const std::string& text = prompts.asked[0].text;
+        EXPECT_EQ(text.rfind("ERROR:", 0), 0u) << text;
+        EXPECT_NE(text.find(c.contestName), std::string::npos) << text;
+        EXPECT_NE(text.find(folder.file("source.txt")), std::string::npos) << text;
+    }
+    // No pool file is made where there was none.
+    std::filesystem::remove(folder.file("pool.txt"));
+    setUp(Contest::VexilZpt, "K1ZQX\r\n");
+    import.process();
+    EXPECT_FALSE(fileExists(folder.file("pool.txt")));
 }
 
 TEST_F(ImportFixture, useAsCallersStoresTheChoicesAndHandsOverTheWrittenPool)

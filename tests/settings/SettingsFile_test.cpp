@@ -92,6 +92,30 @@ TEST(SettingsWrite, writesCrLfLinesInOrderAndReadsBackTheSame)
     EXPECT_EQ(readSettingsPairs(folder.file("Test.rst")), pairs);
 }
 
+TEST(SettingsWrite, controlCharactersInAValueBecomeBlanksSoNoLineIsAdded)
+{
+    struct Case {
+        std::string value;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"BOB\r\nUSERCALL=EVIL", "BOB  USERCALL"}, // the value is cut at the "=" on reading, as any value
+        {"BOB\nUSERCALL=EVIL", "BOB USERCALL"},
+        {"BOB\rX", "BOB X"},
+        {"A\tB\x01\x1f\x7f", "A B   "},
+        {std::string("N\0UL", 4), "N UL"},
+        {"\xC4\xD6 stays", "\xC4\xD6 stays"}, // 8-bit letters of the locale are text, not control
+    };
+    for (const auto& c : cases) {
+        test::TempFolder folder;
+        writeSettingsFile(folder.file("Test.rst"), {{"USERNAME", c.value}, {"USERCALL", "K1ABC"}});
+        const SettingsPairs read = readSettingsPairs(folder.file("Test.rst"));
+        ASSERT_EQ(read.size(), 2u) << c.written;
+        EXPECT_EQ(read[0], (std::pair<std::string, std::string>{"USERNAME", c.written}));
+        EXPECT_EQ(read[1], (std::pair<std::string, std::string>{"USERCALL", "K1ABC"}));
+    }
+}
+
 TEST(SettingsWrite, aFullDiskLeavesTheOldFileWholeAndSaysWhy)
 {
     test::TempFolder folder;

@@ -96,6 +96,7 @@ struct EveryWindow : ::testing::Test {
         dialogs = std::make_unique<QtDialogs>(
             fmMain.get(),
             DialogSeams{world.prompts, world.keyer, world.sequencer, world.random, folder.path(), connection.get()});
+        dialogs->buildEveryWindow();
         ImportSetup import;
         import.instructions = importInstruction(Contest::VexilZpt);
         import.settingsPath = folder.file("ImportMembersRestart.rst");
@@ -134,7 +135,7 @@ struct EveryWindow : ::testing::Test {
 
 TEST_F(EveryWindow, noCaptionButtonOrFieldIsSmallerThanItAsks)
 {
-    ASSERT_EQ(windows().size(), 10u) << "the main window and its nine dialogs";
+    ASSERT_EQ(windows().size(), 11u) << "the main window and its ten dialogs";
     for (QWidget* w : windows()) {
         show(w);
         for (const auto& cut : cutControls(w))

@@ -1,4 +1,6 @@
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -78,6 +80,17 @@ TEST_F(ImportMembersWindow, importShowsThePoolAndUseAsCallersHandsItOver)
     EXPECT_EQ(control<QComboBox>("cbPitchLimit")->currentText(), "50");
     EXPECT_FALSE(control<QPushButton>("bnApply")->isEnabled());
     EXPECT_FALSE(window.import().outcome());
+}
+
+TEST_F(ImportMembersWindow, pathFieldsTakeAPastedLineBreakAsABlank)
+{
+    for (const char* name : {"ebSource", "ebDest"}) {
+        auto* edit = control<QLineEdit>(name);
+        edit->clear();
+        QGuiApplication::clipboard()->setText("/tmp/a.csv\r\nSAVE_IMPORT_TO=/etc/x");
+        edit->paste();
+        EXPECT_EQ(edit->text(), "/tmp/a.csv  SAVE_IMPORT_TO=/etc/x") << name;
+    }
 }
 
 TEST_F(ImportMembersWindow, escapeClosesWithoutTakingAnything)

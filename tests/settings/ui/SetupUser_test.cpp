@@ -1,4 +1,6 @@
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,6 +54,23 @@ TEST_F(SetupUserWindow, arrlTakesTheExchangeFromTheChosenStateAndApplyStoresIt)
     const std::string stored = readWholeFile(folder.file("UserRestart.rst"));
     EXPECT_NE(stored.find("USERSTATEPROVINCE=PEI\r\n"), std::string::npos);
     EXPECT_NE(stored.find("USEREXMSG=5NN PEI\r\n"), std::string::npos);
+}
+
+TEST_F(SetupUserWindow, everyTextFieldKeepsAPastedLineBreakOutOfTheStoredFile)
+{
+    window.prepare(folder.file("UserRestart.rst"), Contest::VexilZpt);
+    const auto edits = window.findChildren<QLineEdit*>();
+    ASSERT_FALSE(edits.isEmpty());
+    for (QLineEdit* edit : edits) {
+        edit->clear();
+        QGuiApplication::clipboard()->setText("BOB\r\nUSERCALL=EVIL\t!");
+        edit->paste();
+        EXPECT_EQ(edit->text(), "BOB  USERCALL=EVIL !") << edit->objectName().toStdString();
+    }
+    QTest::mouseClick(control<QPushButton>("bnApply"), Qt::LeftButton);
+    ASSERT_TRUE(window.form().applied());
+    const std::string stored = readWholeFile(folder.file("UserRestart.rst"));
+    EXPECT_EQ(stored.find("\nUSERCALL=EVIL"), std::string::npos) << stored;
 }
 
 TEST_F(SetupUserWindow, cancelStoresNothing)
