@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -39,10 +40,12 @@ using namespace std::chrono_literals;
 // A device path as long as the stable names Linux gives USB serial adapters.
 constexpr const char* longDevice = "usb-Silicon_Labs_CP2102N_USB_to_UART_Bridge_Controller_0001-if00-port0";
 
-bool insideAList(const QWidget* widget)
+// A part of a list or a spin box is sized by its owner, which is measured itself.
+bool partOfAnotherControl(const QWidget* widget)
 {
     for (const QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
-        if (qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QComboBox*>(w))
+        if (qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QComboBox*>(w) ||
+            qobject_cast<const QAbstractSpinBox*>(w))
             return true;
     return false;
 }
@@ -52,11 +55,11 @@ std::vector<std::string> cutControls(QWidget* window)
 {
     std::vector<std::string> cut;
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(window) || insideAList(w))
+        if (!w->isVisibleTo(window) || partOfAnotherControl(w))
             continue;
         auto* label = qobject_cast<QLabel*>(w);
         if (!label && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w) &&
-            !qobject_cast<QComboBox*>(w))
+            !qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractSpinBox*>(w))
             continue;
         const QSize hint = w->sizeHint();
         const bool wraps = label && label->wordWrap();
