@@ -197,7 +197,9 @@ TEST_F(PracticeHistoryTest, aSavedLogImportsAsTheSessionThatWasRecordedLive)
     }
     const auto sessions = fresh.sessions({});
     ASSERT_EQ(sessions.size(), 1u);
-    const SessionCounters& liveTotals = history().sessions({})[0].totals;
+    const auto liveSessions = history().sessions({});
+    ASSERT_EQ(liveSessions.size(), 1u);
+    const SessionCounters& liveTotals = liveSessions[0].totals;
     EXPECT_EQ(sessions[0].totals.callersSent, liveTotals.callersSent);
     EXPECT_EQ(sessions[0].totals.totalPoints, liveTotals.totalPoints);
     EXPECT_EQ(sessions[0].totals.callRequests, 1);
