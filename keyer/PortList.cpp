@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/TextFile.h"
+#include "core/Utility.h"
 
 namespace zpt {
 namespace {
@@ -46,15 +47,6 @@ bool isCharacterDevice(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
 }
 
-std::string trimmed(const std::string& line)
-{
-    const auto first = line.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    const auto last = line.find_last_not_of(" \t");
-    return line.substr(first, last - first + 1);
-}
-
 } // namespace
 
 int enumeratePorts(std::vector<std::string>& list, const PortSources& sources)
@@ -79,7 +71,7 @@ int enumeratePorts(std::vector<std::string>& list, const PortSources& sources)
     if (!sources.extraPortsFile.empty() && fileExists(sources.extraPortsFile)) {
         try {
             for (const std::string& line : readLines(sources.extraPortsFile)) {
-                const std::string path = trimmed(line);
+                const std::string path = trimmedText(line);
                 if (!path.empty() && isCharacterDevice(path) &&
                     std::find(found.begin(), found.end(), path) == found.end())
                     found.push_back(path);
