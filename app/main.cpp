@@ -1,10 +1,13 @@
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <random>
 
 #include <QSessionManager>
 
+#include "core/DataFolder.h"
 #include "core/PathCatalogue.h"
+#include "app/CommandLine.h"
 #include "app/Trainer.h"
 #include "app/ui/Application.h"
 #include "app/ui/Main.h"
@@ -24,11 +27,16 @@
 
 int main(int argc, char** argv)
 {
+    // --help and --version need no display and make no folder.
+    if (const auto answered = zpt::answerCommandLine(argc, argv, std::cout))
+        return *answered;
     zpt::Application app(argc, argv);
     try {
         zpt::TfmMain fmMain;
         zpt::QtPrompts prompts(&fmMain);
-        const std::string folder = zpt::programFolderOfExecutable();
+        const zpt::DataFolder dataFolder = zpt::dataFolderOfThisProgram();
+        zpt::prepareDataFolder(dataFolder);
+        const std::string& folder = dataFolder.path;
         // The software keyer, offered in the port list as "SoftKeyer"; its own
         // random draws, as it answers on its serving thread.
         zpt::softkeyer::KeyerState softKeyerState(folder + "/" + zpt::softkeyer::KeyerState::fileName);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -28,8 +29,13 @@ WavWriter::WavWriter(const std::string& path, int rate) : out_(path, std::ios::b
 {
     if (!out_)
         throw std::runtime_error("Cannot write the WAV file " + path);
+    // A pipe (--wav /dev/stdout | player) cannot be rewound to fill in the sizes:
+    // its header says "as long as it goes", as streamed WAV files do.
+    std::error_code error;
+    seekable_ = std::filesystem::is_regular_file(path, error);
+    const std::uint32_t unknown = 0xFFFFFFFFu;
     out_.write("RIFF", 4);
-    put32(out_, 36);
+    put32(out_, seekable_ ? 36 : unknown);
     out_.write("WAVEfmt ", 8);
     put32(out_, 16);
     put16(out_, 1);                                 // PCM
@@ -39,7 +45,7 @@ WavWriter::WavWriter(const std::string& path, int rate) : out_(path, std::ios::b
     put16(out_, 2);
     put16(out_, 16);
     out_.write("data", 4);
-    put32(out_, 0);
+    put32(out_, seekable_ ? 0 : unknown);
 }
 
 WavWriter::~WavWriter()
@@ -72,10 +78,12 @@ void WavWriter::close()
     if (closed_)
         return;
     closed_ = true;
-    out_.seekp(4);
-    put32(out_, 36 + frames_ * 2);
-    out_.seekp(40);
-    put32(out_, frames_ * 2);
+    if (seekable_) {
+        out_.seekp(4);
+        put32(out_, 36 + frames_ * 2);
+        out_.seekp(40);
+        put32(out_, frames_ * 2);
+    }
     out_.close();
     if (!out_)
         throw std::runtime_error("Cannot complete the WAV file " + path_);

@@ -8,7 +8,7 @@
 namespace zpt::softkeyer {
 
 // A mono 16-bit PCM WAV file, written as the samples come; the sizes in its
-// header are filled in when it is closed.
+// header are filled in when it is closed, unless it is a pipe.
 class WavWriter {
 public:
     // Throws std::runtime_error when the file cannot be made.
@@ -26,6 +26,7 @@ private:
     std::string path_;
     std::uint32_t frames_ = 0;
     bool closed_ = false;
+    bool seekable_ = true;
 };
 
 } // namespace zpt::softkeyer

@@ -2,7 +2,6 @@
 // arriving on a pseudo-terminal or read from a file, on the sound card or into a
 // WAV file, and can report every transmission as a JSON line.
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -20,7 +19,11 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
+
+#include "core/DataFolder.h"
 #include "core/Random.h"
+#include "core/Version.h"
 #include "softkeyer/BandConditionsFile.h"
 #include "softkeyer/AudioOutput.h"
 #include "softkeyer/KeyerState.h"
@@ -33,29 +36,6 @@ namespace {
 
 using namespace zpt::softkeyer;
 
-constexpr const char* usage =
-    "Usage: zpt-softkeyer (--pty | --in FILE|-) [--wav FILE] [--events] [--edge MS]\n"
-    "                     [--band PRESET] [--noise DB] [--bandwidth HZ] [--fading DEPTH]\n"
-    "                     [--flutter PERCENT] [--static N] [--interference N] [--seed N]\n"
-    "  --pty        make a pseudo-terminal, print its path and sound what arrives there\n"
-    "               until interrupted\n"
-    "  --in FILE    sound the commands in FILE; - reads standard input\n"
-    "  --wav FILE   write the sound to a WAV file (48 kHz, 16 bit, mono) instead of the\n"
-    "               sound card; with --in the file is rendered at once\n"
-    "  --events     print one JSON line per transmission: text, pitch, wpm, level and\n"
-    "               its start and end in ms from the keyer's start\n"
-    "  --edge MS    length of the rise and fall of each element, 2 to 8 ms (kept)\n"
-    "Band conditions, for this run (they start from BandConditions.rst beside the\n"
-    "program; the band's noise sounds for the whole run):\n"
-    "  --band PRESET       Off, Light, Medium or Heavy\n"
-    "  --noise DB          noise in a 500 Hz band, -90 (none) to -10 dB below the top level\n"
-    "  --bandwidth HZ      receiver filter: 250, 500, 1000 or 2400\n"
-    "  --fading DEPTH      slow fading depth in percent, 0 (off) to 100\n"
-    "  --flutter PERCENT   share of the callers with fast flutter, 0 to 100\n"
-    "  --static N          static crash bursts a minute, 0 to 30\n"
-    "  --interference N    interfering stations an hour, 0 to 600\n"
-    "  --seed N            repeat the same noise, fading and caller pauses\n";
-
 struct Options {
     bool pty = false;
     std::optional<std::string> in;
@@ -67,107 +47,110 @@ struct Options {
     std::optional<std::uint32_t> seed;
 };
 
-// A whole decimal number within the range, an optional minus sign first.
-std::optional<long long> wholeNumber(const std::string& text, long long lo, long long hi)
-{
-    const std::size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
-    if (text.size() <= digits || text.size() > 11 + digits ||
-        text.find_first_not_of("0123456789", digits) != std::string::npos)
-        return std::nullopt;
-    const long long value = std::stoll(text);
-    if (value < lo || value > hi)
-        return std::nullopt;
-    return value;
-}
+// The options, or the exit status when the run ends here (help, version, a bad option).
+struct Parsed {
+    std::optional<Options> options;
+    int exitStatus = 0;
+};
 
-std::optional<Options> parse(int argc, char** argv)
+Parsed parse(int argc, char** argv)
 {
+    CLI::App app{"The software keyer on its own: it sounds keyer commands arriving on a pseudo-terminal\n"
+                 "or read from a file, on the sound card or into a WAV file.",
+                 "zpt-softkeyer"};
+    app.set_version_flag("--version", std::string("zpt-softkeyer ") + zpt::programVersion);
+    app.get_formatter()->column_width(24);
+    // A bad option is named in one line; the usage is only shown when asked for.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return std::string("ERROR: ") + e.what() + "\nRun with --help for more information.\n";
+    });
+
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= argc)
-                return std::nullopt;
-            return std::string(argv[++i]);
-        };
-        if (arg == "--pty") {
-            o.pty = true;
-        } else if (arg == "--events") {
-            o.events = true;
-        } else if (arg == "--band") {
-            const auto v = value();
-            const auto preset = v ? presetFromName(*v) : std::nullopt;
-            if (!preset || *preset == BandPreset::Custom)
-                return std::nullopt;
-            o.preset = preset;
-        } else if (arg == "--noise" || arg == "--bandwidth" || arg == "--fading" || arg == "--flutter" ||
-                   arg == "--static" || arg == "--interference" || arg == "--seed") {
-            struct Range {
-                const char* name;
-                long long lo, hi;
-            };
-            static constexpr Range ranges[] = {{"--noise", -90, -10},  {"--bandwidth", 250, 2400},
-                                               {"--fading", 0, 100},   {"--flutter", 0, 100},
-                                               {"--static", 0, 30},    {"--interference", 0, 600},
-                                               {"--seed", 0, 4294967295LL}};
-            const auto v = value();
-            const Range* range = std::find_if(std::begin(ranges), std::end(ranges),
-                                              [&arg](const Range& r) { return arg == r.name; });
-            const auto number = v ? wholeNumber(*v, range->lo, range->hi) : std::nullopt;
-            if (!number)
-                return std::nullopt;
-            const int n = static_cast<int>(*number);
-            if (arg == "--noise")
-                o.noiseDb = n;
-            else if (arg == "--bandwidth") {
-                if (std::find(BandConditions::bandwidths.begin(), BandConditions::bandwidths.end(), n) ==
-                    BandConditions::bandwidths.end())
-                    return std::nullopt;
-                o.bandwidthHz = n;
-            } else if (arg == "--fading")
-                o.fadingDepth = n;
-            else if (arg == "--flutter")
-                o.flutterShare = n;
-            else if (arg == "--static")
-                o.staticPerMinute = n;
-            else if (arg == "--interference")
-                o.interferencePerHour = n;
-            else
-                o.seed = static_cast<std::uint32_t>(*number);
-        } else if (arg == "--in" || arg == "--wav" || arg == "--edge") {
-            const auto v = value();
-            if (!v)
-                return std::nullopt;
-            if (arg == "--in")
-                o.in = *v;
-            else if (arg == "--wav")
-                o.wav = *v;
-            else {
-                if (v->empty() || v->size() > 2 || v->find_first_not_of("0123456789") != std::string::npos)
-                    return std::nullopt;
-                const int ms = std::stoi(*v);
-                if (ms < 2 || ms > 8)
-                    return std::nullopt;
-                o.edgeMs = ms;
-            }
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (o.pty == o.in.has_value())
-        return std::nullopt;
-    return o;
-}
+    std::string in, wav, band;
+    int edge = 0, noise = 0, bandwidth = 0, fading = 0, flutter = 0, crashes = 0, interference = 0;
+    long long seed = 0;
 
-std::string programFolder()
-{
-    std::vector<char> buffer(4096);
-    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (n <= 0)
-        return ".";
-    std::string path(buffer.data(), static_cast<std::size_t>(n));
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
+    auto* source = app.add_option_group("Source", "Where the keyer commands come from (one of them)");
+    source->add_flag("--pty", o.pty,
+                     "make a pseudo-terminal, print its path and sound what arrives there until interrupted");
+    source->add_option("--in", in, "sound the commands in FILE; - reads standard input")->type_name("FILE");
+    source->require_option(1);
+    app.add_option("--wav", wav,
+                   "write the sound to a WAV file (48 kHz, 16 bit, mono) instead of the sound card; "
+                   "with --in the file is rendered at once; /dev/stdout writes it into a pipe")
+        ->type_name("FILE");
+    app.add_flag("--events", o.events,
+                 "print one JSON line per transmission: text, pitch, wpm, level and its start and end "
+                 "in ms from the keyer's start");
+    app.add_option("--edge", edge, "length of the rise and fall of each element in ms (kept)")
+        ->type_name("MS")
+        ->check(CLI::Range(2, 8));
+    const char* bandGroup = "Band conditions for this run (they start from the stored BandConditions.rst; "
+                            "the band's noise sounds for the whole run)";
+    app.add_option("--band", band, "preset: Off, Light, Medium or Heavy")
+        ->type_name("PRESET")
+        ->group(bandGroup)
+        ->check(CLI::IsMember({"Off", "Light", "Medium", "Heavy"}, CLI::ignore_case));
+    app.add_option("--noise", noise, "noise in a 500 Hz band, -90 (none) to -10 dB below the top level")
+        ->type_name("DB")
+        ->group(bandGroup)
+        ->check(CLI::Range(-90, -10));
+    app.add_option("--bandwidth", bandwidth, "receiver filter: 250, 500, 1000 or 2400")
+        ->type_name("HZ")
+        ->group(bandGroup)
+        ->check(CLI::IsMember(BandConditions::bandwidths));
+    app.add_option("--fading", fading, "slow fading depth in percent, 0 (off) to 100")
+        ->type_name("DEPTH")
+        ->group(bandGroup)
+        ->check(CLI::Range(0, 100));
+    app.add_option("--flutter", flutter, "share of the callers with fast flutter, 0 to 100")
+        ->type_name("PERCENT")
+        ->group(bandGroup)
+        ->check(CLI::Range(0, 100));
+    app.add_option("--static", crashes, "static crash bursts a minute, 0 to 30")
+        ->type_name("N")
+        ->group(bandGroup)
+        ->check(CLI::Range(0, 30));
+    app.add_option("--interference", interference, "interfering stations an hour, 0 to 600")
+        ->type_name("N")
+        ->group(bandGroup)
+        ->check(CLI::Range(0, 600));
+    app.add_option("--seed", seed, "repeat the same noise, fading and caller pauses")
+        ->type_name("N")
+        ->group(bandGroup)
+        ->check(CLI::Range(0LL, 4294967295LL));
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int status = app.exit(e);
+        return Parsed{std::nullopt, status == 0 ? 0 : 2};
+    }
+
+    const auto given = [&app](const char* name) { return app.count(name) > 0; };
+    if (source->count("--in") > 0)
+        o.in = in;
+    if (given("--wav"))
+        o.wav = wav;
+    if (given("--edge"))
+        o.edgeMs = edge;
+    if (given("--band"))
+        o.preset = presetFromName(band);
+    if (given("--noise"))
+        o.noiseDb = noise;
+    if (given("--bandwidth"))
+        o.bandwidthHz = bandwidth;
+    if (given("--fading"))
+        o.fadingDepth = fading;
+    if (given("--flutter"))
+        o.flutterShare = flutter;
+    if (given("--static"))
+        o.staticPerMinute = crashes;
+    if (given("--interference"))
+        o.interferencePerHour = interference;
+    if (given("--seed"))
+        o.seed = static_cast<std::uint32_t>(seed);
+    return Parsed{o, 0};
 }
 
 void printEvent(const SoundingEvent& e)
@@ -292,13 +275,16 @@ int servePty(SoftKeyer& keyer, const Options& o)
 
 int main(int argc, char** argv)
 {
-    const auto options = parse(argc, argv);
-    if (!options) {
-        std::cerr << usage;
-        return 2;
-    }
+    const Parsed parsed = parse(argc, argv);
+    if (!parsed.options)
+        return parsed.exitStatus;
+    const auto& options = parsed.options;
     try {
-        const std::string folder = programFolder();
+        // The same folder as the trainer's: its own when the user can write it, else
+        // the user's data folder.
+        const zpt::DataFolder dataFolder = zpt::dataFolderOfThisProgram();
+        zpt::prepareDataFolder(dataFolder);
+        const std::string& folder = dataFolder.path;
         KeyerState state(folder + "/" + KeyerState::fileName);
         if (options->edgeMs && !state.setEdgeMs(*options->edgeMs))
             tell("The edge length could not be stored; it holds for this run.");

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "core/Version.h"
+
 namespace zpt {
 namespace {
 
@@ -13,14 +15,36 @@ namespace {
 // shipped as an image file.
 class AboutPicture final : public QFrame {
 public:
-    explicit AboutPicture(QWidget* parent) : QFrame(parent)
+    AboutPicture(const QString& dataFolder, QWidget* parent) : QFrame(parent), dataFolder_(dataFolder)
     {
         setFrameStyle(QFrame::Panel | QFrame::Raised);
         setLineWidth(2);
         setFixedHeight(149);
+        // Laid over the picture's foot, so the box keeps its size; the whole
+        // folder is in the tooltip and can be selected and copied.
+        files_ = new QLabel(this);
+        files_->setObjectName("lblFiles");
+        files_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        files_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        files_->setToolTip(dataFolder_);
+        QPalette light = files_->palette();
+        light.setColor(QPalette::WindowText, QColor(230, 236, 245));
+        files_->setPalette(light);
+        QFont small = files_->font();
+        small.setPixelSize(12);
+        files_->setFont(small);
     }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QFrame::resizeEvent(event);
+        const QRect foot = contentsRect().adjusted(6, contentsRect().height() - 24, -6, -4);
+        files_->setGeometry(foot);
+        const QString text = QString("Version %1 \u2014 files in %2").arg(programVersion, dataFolder_);
+        files_->setText(files_->fontMetrics().elidedText(text, Qt::ElideMiddle, foot.width()));
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         {
@@ -45,18 +69,22 @@ protected:
         }
         QFrame::paintEvent(event);
     }
+
+private:
+    QString dataFolder_;
+    QLabel* files_ = nullptr;
 };
 
 } // namespace
 
-TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent)
+TfmAbout::TfmAbout(const std::string& dataFolder, QWidget* parent) : QDialog(parent)
 {
     setObjectName("fmAbout");
     setWindowTitle("About ZPT Simulator");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
-    auto* picture = new AboutPicture(this);
+    auto* picture = new AboutPicture(QString::fromStdString(dataFolder), this);
     // The box is 449 pixels wide, wider only if the note needs it to stay on one line.
     picture->setMinimumWidth(449);
     column->addWidget(picture);

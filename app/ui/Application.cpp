@@ -1,14 +1,24 @@
 #include "app/ui/Application.h"
 
+#include <QIcon>
 #include <QMessageBox>
 
 #include <exception>
+
+#include "core/Version.h"
 
 namespace zpt {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName("ZPT Simulator");
+    setApplicationVersion(programVersion);
+    // The desktop finds the menu entry, and with it the icon, by this name.
+    setDesktopFileName(zpt::desktopFileName);
+    QIcon icon = QIcon::fromTheme(zpt::desktopFileName);
+    if (icon.isNull())
+        icon = QIcon(":/ZPT-Simulator.svg");
+    setWindowIcon(icon);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

@@ -45,7 +45,7 @@ TfmArduinoTests& QtDialogs::arduinoTests()
 {
     return built(fmArduinoTests_, seams_.keyer, seams_.sequencer, seams_.prompts, parent_);
 }
-TfmAbout& QtDialogs::about() { return built(fmAbout_, parent_); }
+TfmAbout& QtDialogs::about() { return built(fmAbout_, seams_.programFolder, parent_); }
 TfmReviseQso& QtDialogs::reviseQso() { return built(fmReviseQso_, parent_); }
 TfmSelectContest& QtDialogs::selectContest() { return built(fmSelectContest_, parent_); }
 TfmBandConditions& QtDialogs::bandConditions() { return built(fmBandConditions_, parent_); }
