@@ -3,7 +3,7 @@
 # then builds again with AddressSanitizer + UBSan and runs every test once more.
 set -euo pipefail
 cd "$(dirname "$0")"
-./tools/setup.sh
+./tools/setup.sh test
 
 jobs=$(nproc 2>/dev/null || echo 2)
 

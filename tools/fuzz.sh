@@ -17,7 +17,29 @@ cd "$(dirname "$0")/.."
 seconds=${1:-1800}
 [ $# -gt 0 ] && shift
 
-cmake --preset fuzz >/dev/null
+# The clang that is there: $ZPT_FUZZ_CXX when set, else clang++, else the newest
+# clang++-NN; its fuzzer runtime must be installed beside it.
+cxx=${ZPT_FUZZ_CXX:-}
+if [ -z "$cxx" ]; then
+  if command -v clang++ >/dev/null 2>&1; then
+    cxx=clang++
+  else
+    cxx=$(compgen -c clang++- | grep -E '^clang\+\+-[0-9]+$' | sort -t- -k2 -n | tail -n 1 || true)
+  fi
+fi
+if [ -z "$cxx" ] || ! command -v "$cxx" >/dev/null 2>&1; then
+  echo "ERROR: no clang++ found for the fuzz targets (tools/setup.sh test installs clang)" >&2
+  exit 1
+fi
+runtime=$("$cxx" -print-runtime-dir 2>/dev/null || true)
+if ! compgen -G "$runtime/libclang_rt.fuzzer*" >/dev/null; then
+  major=$("$cxx" -dumpversion | cut -d. -f1)
+  echo "ERROR: $cxx has no libFuzzer runtime in ${runtime:-its runtime folder}: install libclang-rt-$major-dev" \
+       "(or libclang-rt-dev for the default clang)" >&2
+  exit 1
+fi
+
+cmake --preset fuzz -DCMAKE_CXX_COMPILER="$(command -v "$cxx")" >/dev/null
 cmake --build --preset fuzz -j2 >/dev/null
 
 bin=build/fuzz/fuzz
