@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -348,6 +349,17 @@ void TfmMain::buildMenu()
     mnTools->setObjectName("Tools1");
     item(mnTools, "GenerateTrainingData1", "Generate Training Data", nothing);
     mnTools->menuAction()->setVisible(false);
+
+    // Alt and a letter opens a menu from the keyboard, as on every desktop; the
+    // captions keep their text, so the letters are taken here.
+    const std::pair<QMenu*, Qt::Key> keys[] = {
+        {file, Qt::Key_F}, {ports, Qt::Key_P}, {setup, Qt::Key_S}, {scores, Qt::Key_C}, {help, Qt::Key_H}};
+    for (const auto& [menu, key] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | key), this);
+        connect(shortcut, &QShortcut::activated, this, [bar, menu = menu] {
+            bar->setActiveAction(menu->menuAction());
+        });
+    }
 }
 
 void TfmMain::attach(Trainer& trainer)
@@ -592,7 +604,8 @@ void TfmMain::addLoggedQso(const LoggedQsoRow& row)
         auto* item = new QTableWidgetItem(fromLocal(cells[c]));
         // What was received stands out in yellow against what was sent.
         item->setBackground(c >= 5 ? QColor(Qt::yellow) : QColor(192, 192, 192));
-        item->setForeground(lvLog->palette().color(QPalette::Text));
+        // Black on the fixed yellow and silver, whatever the desktop's palette.
+        item->setForeground(QColor(Qt::black));
         lvLog->setItem(r, c, item);
     }
     // The newest row becomes the focused one without being highlighted or taking the keyboard.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -252,6 +253,35 @@ TEST_F(MainWindow, aNewRowBecomesTheFocusedRowWhileTheEntryKeepsTheKeyboard)
     EXPECT_EQ(fmMain.focusedLoggedQso(), std::optional<std::size_t>(1));
     EXPECT_FALSE(fmMain.lvLog->item(1, 5)->isSelected()) << "its colours stay in sight";
     EXPECT_TRUE(fmMain.ebEntry->hasFocus());
+}
+
+TEST_F(MainWindow, altAndALetterOpensEachMenuFromTheEntryField)
+{
+    show();
+    QApplication::setActiveWindow(&fmMain);
+    const std::pair<Qt::Key, const char*> keys[] = {
+        {Qt::Key_F, "File"}, {Qt::Key_P, "Ports"}, {Qt::Key_S, "Setup"}, {Qt::Key_C, "Scores"}, {Qt::Key_H, "Help"}};
+    for (const auto& [key, caption] : keys) {
+        fmMain.ebEntry->setFocus();
+        QTest::keyClick(fmMain.ebEntry, key, Qt::AltModifier);
+        QAction* active = fmMain.menuBar()->activeAction();
+        ASSERT_NE(active, nullptr) << caption;
+        EXPECT_EQ(active->text().toStdString(), caption);
+        EXPECT_TRUE(QTest::qWaitFor([active] { return active->menu()->isVisible(); }, 2000)) << caption;
+        active->menu()->close();
+        EXPECT_EQ(fmMain.ebEntry->text(), "") << "no letter reached the entry";
+    }
+}
+
+TEST_F(MainWindow, loggedRowsKeepBlackTextOnTheirFixedColoursUnderADarkPalette)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    fmMain.lvLog->setPalette(dark);
+    fmMain.addLoggedQso(LoggedQsoRow{"15-Dec-26", "1401", "K1ABC", "JOHN", "1", "K1ABC", "BOB", "12"});
+    for (int c = 0; c < fmMain.lvLog->columnCount(); ++c)
+        EXPECT_EQ(fmMain.lvLog->item(0, c)->foreground().color(), QColor(Qt::black)) << "column " << c;
 }
 
 TEST_F(MainWindow, fileExitStaysOpenWhenTheOfferedSaveFails)
