@@ -809,6 +809,16 @@ TEST(FastOperatorTable, everyKeyActsOnWhatTheWindowShowedWhenItWasPressed)
                        stopped)
                  << "the QSO stands before the closing lines";
          }},
+        {"a key queued behind the QSO that ends an extended session is dropped without a word",
+         1,
+         {[](FastOperator& o) { o.trainer.state().allowCompletion = true; }, press(Key::F1), untilQuiet(),
+          type("K1ABC"), ticks(59), type(" BOB 12"), press(Key::F5), press(Key::Enter), press(Key::F6),
+          untilQuiet()},
+         cq(0, k1abc) + Strings{"<C,>@500", "<M,CL?,>@500", "<C,>@1250", "<M,TU,>@1250"},
+         {"K1ABC BOB 12"},
+         "The session is over",
+         {},
+         [](FastOperator& o) { EXPECT_TRUE(o.trainer.state().ended); }},
         {"the keyer hangs up during the polls: nothing more is sent, the QSO pressed is logged",
          10,
          {click(Click::F1Button), type("K1ABC BOB 12"), press(Key::Enter), press(Key::F7), after(1200), hangUp(),

@@ -296,6 +296,7 @@ TEST_F(MainWindow, duringASequenceTheKeysAfterF12ReachTheListAndReviseTheRowLogg
 {
     show();
     fmMain.bnStart->click();
+    world.dialogs.opened.clear();
     world.sequencer.holding = true;
     fmMain.bnCallCQ->click();
     QTest::keyClicks(fmMain.ebEntry, "K1ABC BOB 12");
