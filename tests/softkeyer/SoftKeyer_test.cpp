@@ -258,9 +258,11 @@ TEST_F(SoftKeyerTest, survivesAnyMixOfCommandsAndFields)
         EXPECT_LE(e.pitch, 4000);
     }
     // Everything placed follows one after another, up to a level command.
-    for (std::size_t i = 1; i < sounded.size(); ++i)
-        if (std::find(levelCommandAt.begin(), levelCommandAt.end(), i) == levelCommandAt.end())
+    for (std::size_t i = 1; i < sounded.size(); ++i) {
+        if (std::find(levelCommandAt.begin(), levelCommandAt.end(), i) == levelCommandAt.end()) {
             EXPECT_GT(sounded[i].down, sounded[i - 1].up);
+        }
+    }
 }
 
 TEST(KeyerState, levelsAndEdgeSurviveARestart)
