@@ -1,12 +1,15 @@
 #include "keyer/Calibration.h"
 
 #include <chrono>
+#include <cstdint>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "core/Prompts.h"
 #include "core/Sequencer.h"
 #include "keyer/KeyerCommand.h"
+#include "morse/MorseWalker.h"
 #include "core/KeyerLink.h"
 #include "settings/SettingsFile.h"
 
@@ -15,6 +18,23 @@ namespace {
 
 constexpr std::chrono::milliseconds levelToMessagePause{500};
 constexpr int calibrationStep = 5;
+constexpr const char* calibrationText = "VVV";
+constexpr const char* calibrationPitch = "500";
+constexpr int calibrationWpm = 20;
+constexpr const char* calibrationSpeed = "20";
+
+// How long the keyer sounds the calibration message, with a margin for the
+// sound card's buffer of the software keyer.
+std::chrono::milliseconds calibrationToneLength()
+{
+    const std::string text = calibrationText;
+    morse::MorseWalker<std::string> walker(text);
+    morse::UnitMark mark;
+    std::uint32_t units = 0;
+    while (walker.next(mark))
+        units = mark.up;
+    return std::chrono::milliseconds(units * 1200 / calibrationWpm + 250);
+}
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -113,6 +133,7 @@ bool Calibration::startMaximum()
     state_.maxStartEnabled = false;
     state_.maxStopEnabled = true;
     state_.maxVolume = 0;
+    maxSteps_ = {};
     state_.maxSliderEnabled = true;
     state_.maxRunning = true;
     return true;
@@ -137,6 +158,7 @@ bool Calibration::startMinimum()
     state_.minStartEnabled = false;
     state_.minStopEnabled = true;
     state_.minVolume = 1;
+    minSteps_ = {};
     state_.minSliderEnabled = true;
     state_.minRunning = true;
     return true;
@@ -153,45 +175,71 @@ void Calibration::stopMinimum()
     state_.maxStopEnabled = false;
 }
 
-// One step: the level, half a second for the keyer to take it, then the
-// calibration message sounded at that level; the slider moves up after it
-// unless the user stopped or moved it meanwhile.
-void Calibration::sendLevel(const std::string& levelCommand, int level, int& volume, const bool& stopped)
+std::optional<int> Calibration::nextPosition(int shown, const Steps& steps)
 {
-    const int from = volume;
-    dialogSend(levelCommand);
+    const int position = steps.sent && *steps.sent == shown ? shown + calibrationStep : shown;
+    if (position >= volumeSliderRange.highest)
+        return std::nullopt;
+    return position;
+}
+
+// One step: the slider moves to the level and shows it, the level goes out,
+// half a second for the keyer to take it, then the calibration message at that
+// level. The keyer sounds it at the limit just set and drops whatever of the
+// step before had not started, and the next step waits until the message has
+// been heard: what sounds when the user presses Stop is the level the keyer
+// keeps. Stop in the half second before the message leaves it unsent and puts
+// back the level heard last.
+void Calibration::sendStep(char letter, int& volume, Steps& steps, const bool& stopped)
+{
+    const int position = volume;
+    const int level = keyer::levelFromPercent(position);
+    steps.sent = position;
+    dialogSend(letter == 'V' ? keyer::maximumLevelCommand(level) : keyer::minimumLevelCommand(level));
     sequencer_.wait(levelToMessagePause);
-    sequencer_.then([this, level, from, &volume, &stopped] {
-        dialogSend(keyer::messageCommand("VVV", "500", "20", level, keyer::messageLimit));
-        if (!stopped && volume == from)
-            volume = volumeSliderRange.bring(volume + calibrationStep);
+    sequencer_.then([this, letter, position, level, &volume, &steps, &stopped] {
+        if (stopped) {
+            if (steps.heard && *steps.heard != position) {
+                const int heard = keyer::levelFromPercent(*steps.heard);
+                dialogSend(letter == 'V' ? keyer::maximumLevelCommand(heard) : keyer::minimumLevelCommand(heard));
+                volume = *steps.heard;
+                steps.sent = steps.heard;
+            }
+            return;
+        }
+        dialogSend(keyer::messageCommand(calibrationText, calibrationPitch, calibrationSpeed, level,
+                                         keyer::messageLimit));
+        steps.heard = position;
+        sequencer_.wait(calibrationToneLength());
     });
 }
 
-// A tick that finds a step still running (or a message box of it still open, or
-// a sequence of the main window still going out) leaves this second out.
+// A tick that finds a step still running (its message still sounding, a message
+// box of it still open, or a sequence of the main window still going out)
+// leaves this second out.
 void Calibration::maximumTick()
 {
     // While both calibrations run, neither sends: the user must stop one first.
-    if (sequencer_.busy() || !state_.maxRunning || state_.minRunning || !state_.maxSliderEnabled ||
-        state_.maxVolume >= volumeSliderRange.highest)
+    if (sequencer_.busy() || !state_.maxRunning || state_.minRunning || !state_.maxSliderEnabled)
         return;
-    sequencer_.act([this] {
-        const int level = keyer::levelFromPercent(state_.maxVolume);
-        sendLevel(keyer::maximumLevelCommand(level), level, state_.maxVolume, state_.maxStopped);
-    });
+    const auto position = nextPosition(state_.maxVolume, maxSteps_);
+    if (!position)
+        return;
+    state_.maxVolume = *position;
+    sequencer_.act([this] { sendStep('V', state_.maxVolume, maxSteps_, state_.maxStopped); });
 }
 
 // Like the maximum, the minimum falls silent once its slider has reached the top.
 void Calibration::minimumTick()
 {
     if (sequencer_.busy() || !state_.minRunning || state_.maxRunning || !state_.minSliderEnabled ||
-        state_.minVolume <= volumeSliderRange.lowest || state_.minVolume >= volumeSliderRange.highest)
+        state_.minVolume <= volumeSliderRange.lowest)
         return;
-    sequencer_.act([this] {
-        const int level = keyer::levelFromPercent(state_.minVolume);
-        sendLevel(keyer::minimumLevelCommand(level), level, state_.minVolume, state_.minStopped);
-    });
+    const auto position = nextPosition(state_.minVolume, minSteps_);
+    if (!position)
+        return;
+    state_.minVolume = *position;
+    sequencer_.act([this] { sendStep('U', state_.minVolume, minSteps_, state_.minStopped); });
 }
 
 void Calibration::stopAll()

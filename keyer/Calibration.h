@@ -91,14 +91,27 @@ public:
     void sendTestMessage();
 
 private:
+    // One calibration's steps within a run: the position whose level went out
+    // last, and the one whose calibration message went out last (what the user
+    // has heard).
+    struct Steps {
+        std::optional<int> sent;
+        std::optional<int> heard;
+    };
+
     bool portConnected();
     void dialogSend(const std::string& command);
-    void sendLevel(const std::string& levelCommand, int level, int& volume, const bool& stopped);
+    // The position the next tick sends: the slider as the user left it, or one
+    // step above the level sent last; none once that would reach the top.
+    static std::optional<int> nextPosition(int shown, const Steps& steps);
+    void sendStep(char letter, int& volume, Steps& steps, const bool& stopped);
 
     KeyerLink& keyer_;
     Sequencer& sequencer_;
     Prompts& prompts_;
     KeyerTestState state_;
+    Steps maxSteps_;
+    Steps minSteps_;
 };
 
 } // namespace zpt

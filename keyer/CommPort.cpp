@@ -1,5 +1,7 @@
 #include "keyer/CommPort.h"
 
+#include "keyer/ArbitraryBaud.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -157,11 +159,15 @@ void TCommPort::applyWorking()
     t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
 
+    // A rate without a speed constant of its own (14400, 28800, 56000) is asked
+    // for by number once the rest is set.
     const speed_t speed = speedFor(baud_);
-    if (speed == B0)
+    if (baud_ == 0)
         throw ECommError(CommErrorCode::ApplySettings, EINVAL);
-    cfsetispeed(&t, speed);
-    cfsetospeed(&t, speed);
+    if (speed != B0) {
+        cfsetispeed(&t, speed);
+        cfsetospeed(&t, speed);
+    }
 
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE);
     switch (dataBits_) {
@@ -190,6 +196,10 @@ void TCommPort::applyWorking()
 
     if (::tcsetattr(fd_.get(), TCSANOW, &t) != 0)
         throw ECommError(CommErrorCode::ApplySettings, errno);
+    if (speed == B0) {
+        if (const int error = setArbitraryBaudRate(fd_.get(), baud_))
+            throw ECommError(CommErrorCode::ApplySettings, error);
+    }
 
     // A driver may take the call and quietly keep a value it cannot do (a
     // pseudo-terminal keeps 8 data bits); what the device shows is what counts.
@@ -197,7 +207,9 @@ void TCommPort::applyWorking()
     if (::tcgetattr(fd_.get(), &applied) != 0)
         throw ECommError(CommErrorCode::ApplySettings, errno);
     const tcflag_t chosen = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
-    if ((applied.c_cflag & chosen) != (t.c_cflag & chosen) || cfgetospeed(&applied) != speed)
+    if ((applied.c_cflag & chosen) != (t.c_cflag & chosen))
+        throw ECommError(CommErrorCode::ApplySettings, EINVAL);
+    if (speed != B0 ? cfgetospeed(&applied) != speed : deviceBaudRate(fd_.get()) != baud_)
         throw ECommError(CommErrorCode::ApplySettings, EINVAL);
 }
 

@@ -12,6 +12,20 @@
 namespace zpt {
 namespace {
 
+// A port name from before the list used stable names ("ttyACM0") selects the
+// stable name that points to the same device.
+std::optional<std::size_t> selectPort(const std::vector<std::string>& ports, const std::string& name)
+{
+    if (const auto index = selectListItem(ports, name))
+        return index;
+    if (name.empty())
+        return std::nullopt;
+    for (std::size_t i = 0; i < ports.size(); ++i)
+        if (samePortDevice(ports[i], name))
+            return i;
+    return std::nullopt;
+}
+
 std::optional<std::size_t> selectStored(const std::vector<std::string>& items,
                                         const std::optional<std::string>& stored,
                                         std::optional<std::size_t> otherwise)
@@ -35,7 +49,9 @@ PortLists PortConnection::activate(const PortChoice& shown) const
     for (const VirtualPort* port : setup_.virtualPorts)
         lists.ports.push_back(port->name());
     sortPortNames(lists.ports);
-    lists.port = selectListItem(lists.ports, shown.portName);
+    for (const std::string& port : lists.ports)
+        lists.captions.push_back(portCaption(port));
+    lists.port = selectPort(lists.ports, shown.portName);
     lists.baud = selectListItem(baudItems(), shown.baud);
     lists.dataBits = selectListItem(dataBitsItems(), shown.dataBits);
     lists.stopBits = selectListItem(stopBitsItems(), shown.stopBits);
@@ -43,7 +59,7 @@ PortLists PortConnection::activate(const PortChoice& shown) const
 
     const auto stored = readPortSettings(setup_.settingsPath);
     if (stored) {
-        lists.port = selectStored(lists.ports, stored->portName, lists.port);
+        lists.port = stored->portName ? selectPort(lists.ports, *stored->portName) : lists.port;
         lists.baud = selectStored(baudItems(), stored->baud, lists.baud);
         lists.dataBits = selectStored(dataBitsItems(), stored->dataBits, lists.dataBits);
         lists.stopBits = selectStored(stopBitsItems(), stored->stopBits, lists.stopBits);

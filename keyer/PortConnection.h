@@ -23,6 +23,7 @@ class VirtualPort;
 // The port dialog's lists with what each has selected (none: no selection).
 struct PortLists {
     std::vector<std::string> ports;
+    std::vector<std::string> captions;   // what the list shows for each port
     std::optional<std::size_t> port;
     std::optional<std::size_t> baud;
     std::optional<std::size_t> dataBits;

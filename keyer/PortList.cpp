@@ -9,6 +9,7 @@
 
 #include "core/TextFile.h"
 #include "core/Utility.h"
+#include "keyer/CommPort.h"
 
 namespace zpt {
 namespace {
@@ -47,7 +48,39 @@ bool isCharacterDevice(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
 }
 
+std::string canonicalDevice(const std::string& path)
+{
+    std::error_code error;
+    const auto resolved = std::filesystem::canonical(path, error);
+    return error ? std::string() : resolved.string();
+}
+
+bool isLink(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_symlink(path, error);
+}
+
 } // namespace
+
+std::string portCaption(const std::string& portName)
+{
+    const std::string path = devicePath(portName);
+    const auto slash = portName.rfind('/');
+    if (portName.find("/serial/by-id/") == std::string::npos || slash == std::string::npos || !isLink(path))
+        return portName;
+    const std::string target = canonicalDevice(path);
+    const std::string name = portName.substr(slash + 1);
+    if (target.empty())
+        return name + " (not plugged in)";
+    return name + " (" + std::filesystem::path(target).filename().string() + ")";
+}
+
+bool samePortDevice(const std::string& a, const std::string& b)
+{
+    const std::string first = canonicalDevice(devicePath(a));
+    return !first.empty() && first == canonicalDevice(devicePath(b));
+}
 
 int enumeratePorts(std::vector<std::string>& list, const PortSources& sources)
 {
@@ -66,6 +99,21 @@ int enumeratePorts(std::vector<std::string>& list, const PortSources& sources)
                              uartPresent(sources.ttyClassDir, name));
         if (wanted)
             found.push_back(name);
+    }
+
+    // A USB device with a stable name is listed by it instead.
+    const std::string byIdDir = sources.deviceDir + "/serial/by-id";
+    std::filesystem::directory_iterator links(byIdDir, error);
+    if (!error) {
+        for (const auto& link : links) {
+            const std::string target = canonicalDevice(link.path().string());
+            if (target.empty())
+                continue;
+            for (std::string& name : found)
+                if (name.find('/') == std::string::npos && (startsWith(name, "ttyUSB") || startsWith(name, "ttyACM")) &&
+                    canonicalDevice(sources.deviceDir + "/" + name) == target)
+                    name = link.path().string();
+        }
     }
 
     if (!sources.extraPortsFile.empty() && fileExists(sources.extraPortsFile)) {

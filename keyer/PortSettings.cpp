@@ -1,5 +1,7 @@
 #include "keyer/PortSettings.h"
 
+#include "keyer/PortList.h"
+
 #include "core/Prompts.h"
 #include "core/TextFile.h"
 #include "core/Utility.h"
@@ -102,7 +104,7 @@ bool askReconnect(const std::string& settingsPath, Prompts& prompts)
     const auto stored = readPortSettings(settingsPath);
     if (!stored || !stored->portName || stored->portName->empty())
         return false;
-    return prompts.question("Advisory", reconnectQuestion(*stored->portName), NoticeIcon::Information);
+    return prompts.question("Advisory", reconnectQuestion(portCaption(*stored->portName)), NoticeIcon::Information);
 }
 
 } // namespace zpt

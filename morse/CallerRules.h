@@ -3,6 +3,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "morse/CalibrationTone.h"
 #include "morse/FrameReader.h"
 #include "morse/MorseWalker.h"
 
@@ -26,6 +27,9 @@ struct Sounding {
     uint8_t wpm = 20;
     uint8_t level = 128;
     bool fromCaller = false;
+    // The calibration message: it sounds at the limit just set, which is its
+    // level, not placed inside the range.
+    bool atLimit = false;
 };
 
 // A text sounded twice reads as the text, a blank and the text again.
@@ -42,6 +46,8 @@ struct RepeatedText {
     }
 };
 
+// SetTop and SetBottom also drop the transmissions that have not started
+// (CalibrationTone.h).
 enum class Effect : uint8_t { Nothing, Sound, SetTop, SetBottom };
 
 struct Response {
@@ -89,6 +95,19 @@ class CallerRules {
 public:
     Response respond(const Frame& frame)
     {
+        Response r = answer(frame);
+        if (r.effect == Effect::SetTop || r.effect == Effect::SetBottom)
+            tone_.limitSet(r.level);
+        else if (tone_.follows(frame.letter(), r.sounding.level) && r.effect == Effect::Sound)
+            r.sounding.atLimit = true;
+        return r;
+    }
+
+    bool hasCaller() const { return hasCaller_; }
+
+private:
+    Response answer(const Frame& frame)
+    {
         const size_t n = frame.fieldCount();
         switch (frame.letter()) {
         case 'M': {
@@ -135,9 +154,6 @@ public:
         }
     }
 
-    bool hasCaller() const { return hasCaller_; }
-
-private:
     struct Sound {
         uint16_t pitch = 0;
         uint8_t wpm = 0;
@@ -236,6 +252,7 @@ private:
     char last_[Capacity + 2] = {};
     size_t lastLength_ = 0;
     bool lastTwice_ = false;
+    CalibrationTone tone_;
 };
 
 } // namespace morse

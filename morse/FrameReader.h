@@ -107,6 +107,15 @@ public:
 
     Frame frame() const { return Frame(buffer_[0], buffer_ + 2, complete_ - 2); }
 
+    // Bytes were lost on the line here: the frame in progress is missing some
+    // and could splice two commands into one, so it is dropped; what follows
+    // counts as outside a frame until the next "<".
+    void discard()
+    {
+        inFrame_ = false;
+        length_ = 0;
+    }
+
 private:
     char buffer_[Capacity] = {};
     size_t length_ = 0;

@@ -4,30 +4,53 @@
 // no standard library beyond the fixed-width integers.
 #include <stdint.h>
 
+#if defined(__AVR__)
+#include <avr/pgmspace.h>
+#define ZPT_IN_FLASH PROGMEM
+#define ZPT_READ_FLASH(byte) pgm_read_byte(&(byte))
+#define ZPT_MORSE_CONSTEXPR inline
+#else
+#define ZPT_IN_FLASH
+#define ZPT_READ_FLASH(byte) (byte)
+#define ZPT_MORSE_CONSTEXPR constexpr
+#endif
+
 namespace zpt {
 namespace morse {
 
 // The International Morse code of one character in a byte: the elements from the
 // lowest bit up (0 a dit, 1 a dah), then a single 1 that marks the end. "A" (.-)
 // is 0b110. 0 for a character without a code. Lower case sounds as upper case.
-constexpr uint8_t morseCode(char c)
+// One table from "," to "Z"; on the keyer's chip it stays in flash, where the
+// 2 KB of RAM do not have to hold it.
+constexpr char firstCoded = ',';
+constexpr char lastCoded = 'Z';
+
+template <typename Unused = void>
+struct MorseTable {
+    static constexpr uint8_t codes[lastCoded - firstCoded + 1] ZPT_IN_FLASH = {
+        0x73, 0,    0x6A, 0x29,                                         // , - . /
+        0x3F, 0x3E, 0x3C, 0x38, 0x30, 0x20, 0x21, 0x23, 0x27, 0x2F,     // 0 .. 9
+        0,    0,    0,    0x31, 0,    0x4C, 0,                          // : ; < = > ? @
+        0x06, 0x11, 0x15, 0x09, 0x02, 0x14, 0x0B, 0x10, 0x04, 0x1E,     // A .. J
+        0x0D, 0x12, 0x07, 0x05, 0x0F, 0x16, 0x1B, 0x0A, 0x08, 0x03,     // K .. T
+        0x0C, 0x18, 0x0E, 0x19, 0x1D, 0x13,                             // U .. Z
+    };
+};
+
+#if __cplusplus < 201703L
+// Before C++17 the table needs its one definition outside the class.
+template <typename Unused>
+constexpr uint8_t MorseTable<Unused>::codes[lastCoded - firstCoded + 1];
+#endif
+
+ZPT_MORSE_CONSTEXPR uint8_t morseCode(char c)
 {
     if (c >= 'a' && c <= 'z')
         c = static_cast<char>(c - 'a' + 'A');
-    switch (c) {
-    case 'A': return 0x06;     case 'B': return 0x11;     case 'C': return 0x15;     case 'D': return 0x09;
-    case 'E': return 0x02;     case 'F': return 0x14;     case 'G': return 0x0B;     case 'H': return 0x10;
-    case 'I': return 0x04;     case 'J': return 0x1E;     case 'K': return 0x0D;     case 'L': return 0x12;
-    case 'M': return 0x07;     case 'N': return 0x05;     case 'O': return 0x0F;     case 'P': return 0x16;
-    case 'Q': return 0x1B;     case 'R': return 0x0A;     case 'S': return 0x08;     case 'T': return 0x03;
-    case 'U': return 0x0C;     case 'V': return 0x18;     case 'W': return 0x0E;     case 'X': return 0x19;
-    case 'Y': return 0x1D;     case 'Z': return 0x13;     case '0': return 0x3F;     case '1': return 0x3E;
-    case '2': return 0x3C;     case '3': return 0x38;     case '4': return 0x30;     case '5': return 0x20;
-    case '6': return 0x21;     case '7': return 0x23;     case '8': return 0x27;     case '9': return 0x2F;
-    case '/': return 0x29;     case '?': return 0x4C;     case '.': return 0x6A;     case ',': return 0x73;
-    case '=': return 0x31;
-    default: return 0;
-    }
+    if (c < firstCoded || c > lastCoded)
+        return 0;
+    return ZPT_READ_FLASH(MorseTable<>::codes[c - firstCoded]);
 }
 
 constexpr char upperCase(char c)

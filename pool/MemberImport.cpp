@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "core/CsvLine.h"
 #include "core/Prompts.h"
 #include "core/Random.h"
 #include "core/TextFile.h"
@@ -36,17 +37,22 @@ bool allDigits(std::string_view text)
     return true;
 }
 
-// The comma-separated pieces of a line; a run of commas is one separator.
-std::vector<std::string_view> commaPieces(std::string_view line, std::size_t wanted)
+// The first pieces of a member list line, read as a spreadsheet writes it
+// (quoted fields, doubled quotes); empty pieces are dropped, so a run of commas
+// counts as one separator. A comma a quoted field held would split the pool
+// line, so it becomes a blank.
+std::vector<std::string> commaPieces(std::string_view line, std::size_t wanted)
 {
-    std::vector<std::string_view> pieces;
-    std::size_t pos = 0;
-    while (pos < line.size() && pieces.size() < wanted) {
-        const std::size_t comma = line.find(',', pos);
-        const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
-        if (end > pos)
-            pieces.push_back(line.substr(pos, end - pos));
-        pos = end + 1;
+    std::vector<std::string> pieces;
+    for (std::string& field : csvFields(line)) {
+        if (pieces.size() == wanted)
+            break;
+        if (field.empty())
+            continue;
+        for (char& c : field)
+            if (c == ',')
+                c = ' ';
+        pieces.push_back(std::move(field));
     }
     return pieces;
 }
@@ -165,12 +171,13 @@ void writeImportChoices(const std::string& path, const ImportChoices& c)
 std::vector<std::string> readPowerList(const std::string& path)
 {
     std::vector<std::string> powers;
-    for (const auto& line : readLines(path)) {
+    const auto lines = readLines(path);
+    for (std::size_t index = 0; index < lines.size(); ++index) {
         // A pool line needs a power it can send; an empty one would break the line,
         // and so would a comma, which would shift every field after it. A list
         // saved from a spreadsheet gives its first column.
-        const std::string_view firstColumn = std::string_view(line).substr(0, line.find(','));
-        std::string power = trimmed(boundedCopy(trimmed(firstColumn), 5));
+        const std::string_view line = index == 0 ? withoutByteOrderMark(lines[index]) : std::string_view(lines[index]);
+        std::string power = trimmed(boundedCopy(trimmed(csvFields(line).front()), 5));
         if (!power.empty())
             powers.push_back(std::move(power));
     }
@@ -185,7 +192,10 @@ std::vector<std::string> composePoolLines(Contest contest, const std::vector<std
     std::vector<std::string> lines;
     lines.reserve(sourceLines.size());
     std::string line;
-    for (const auto& source : sourceLines) {
+    for (std::size_t index = 0; index < sourceLines.size(); ++index) {
+        // A spreadsheet may begin its file with a byte-order mark.
+        const std::string_view source =
+            index == 0 ? withoutByteOrderMark(sourceLines[index]) : std::string_view(sourceLines[index]);
         // Silent keys stay out of the pool; "#" lines are the release and author
         // notes at the top of a super check partial file, not stations.
         if (source.find("(SK)") != std::string::npos || isCommentLine(source))

@@ -3,10 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
+#include <string>
 #include <string_view>
 
+#include "core/TextFile.h"
 
 namespace zpt::softkeyer {
 namespace {
@@ -84,20 +85,13 @@ bool KeyerState::save() const
 {
     if (path_.empty())
         return true;
-    // Written beside the old file and renamed over it, so a crash leaves either
-    // the old levels or the new ones.
-    const std::string temporary = path_ + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << "TOP_LEVEL=" << top_ << "\r\nBOTTOM_LEVEL=" << bottom_ << "\r\nEDGE_MS=" << edgeMs_ << "\r\n";
-        out.flush();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path_.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    // The program's replace writer: a temporary file of its own, flushed to disk
+    // and renamed over the old one, so a crash or a second keyer writing at the
+    // same moment leaves either the old levels or the new ones, never half a file.
+    try {
+        replaceFile(path_, "TOP_LEVEL=" + std::to_string(top_) + "\r\nBOTTOM_LEVEL=" + std::to_string(bottom_) +
+                               "\r\nEDGE_MS=" + std::to_string(edgeMs_) + "\r\n");
+    } catch (const FileError&) {
         return false;
     }
     return true;

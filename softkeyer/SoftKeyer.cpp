@@ -48,6 +48,15 @@ int pitchInRange(int hz) { return std::clamp(hz, 100, 4000); }
 int wpmInRange(int wpm) { return std::clamp(wpm, 5, 100); }
 int levelInRange(int level) { return std::clamp(level, 0, 255); }
 
+// The level a V or U command sets, when it is one the keyer takes.
+std::optional<int> limitLevel(const KeyerFrame& frame)
+{
+    if ((frame.letter != 'V' && frame.letter != 'U') || frame.fields.empty())
+        return std::nullopt;
+    const auto level = fieldNumber(frame.fields[0]);
+    return level ? std::optional<int>(levelInRange(*level)) : std::nullopt;
+}
+
 struct SoundParameters {
     int pitch;
     int wpm;
@@ -181,7 +190,15 @@ void SoftKeyer::feed(std::string_view bytes)
 {
     std::lock_guard lock(feedMutex_);
     for (const KeyerFrame& frame : interpreter_.feed(bytes)) {
-        if (auto sounding = respond(frame))
+        auto sounding = respond(frame);
+        if (const auto limit = limitLevel(frame)) {
+            calibrationTone_.limitSet(static_cast<std::uint8_t>(*limit));
+            dropWaiting();
+        } else if (calibrationTone_.follows(frame.letter, static_cast<std::uint8_t>(sounding ? sounding->level : 0)) &&
+                   sounding) {
+            sounding->atLimit = true;
+        }
+        if (sounding)
             place(*sounding);
         if (frame.letter == 'V' || frame.letter == 'U') {
             std::lock_guard queueLock(queueMutex_);
@@ -199,7 +216,8 @@ void SoftKeyer::place(const Sounding& sounding)
         state_.caller->lastSent = plan.sounded;
     const std::int64_t edge = static_cast<std::int64_t>(state_.edgeMs()) * sampleRate / 1000;
     auto transmission = std::make_shared<const Transmission>(
-        std::move(plan), sounding.pitch, state_.amplitudeFor(sounding.level) * fullScale, edge);
+        std::move(plan), sounding.pitch,
+        (sounding.atLimit ? sounding.level / 255.0 : state_.amplitudeFor(sounding.level)) * fullScale, edge);
 
     // A caller answers after a human pause; the user's own message follows what
     // sounds before it with a word space, so two messages never run together.
@@ -229,6 +247,20 @@ void SoftKeyer::place(const Sounding& sounding)
     }
     if (soundingSink_)
         soundingSink_(event);
+}
+
+void SoftKeyer::dropWaiting()
+{
+    std::lock_guard lock(queueMutex_);
+    const std::int64_t now = position_.load();
+    std::erase_if(queue_, [now](const Placed& placed) { return placed.start >= now; });
+    // What is left has started; the pauses now run from its end, or from now.
+    lastEnd_ = std::min(lastEnd_, now);
+    lastUp_ = std::min(lastUp_, now);
+    for (const Placed& placed : queue_) {
+        lastEnd_ = std::max(lastEnd_, placed.start + placed.transmission->length());
+        lastUp_ = std::max(lastUp_, placed.start + placed.transmission->lastUp());
+    }
 }
 
 std::int64_t SoftKeyer::busyUntil() const

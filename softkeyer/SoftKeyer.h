@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/Random.h"
+#include "morse/CalibrationTone.h"
 #include "softkeyer/BandStage.h"
 #include "softkeyer/CommandInterpreter.h"
 #include "softkeyer/KeyerState.h"
@@ -25,6 +26,7 @@ struct Sounding {
     int wpm = 20;
     int level = 128;
     bool fromCaller = false;
+    bool atLimit = false;   // the calibration message: sounds at the limit just set
 };
 
 // A transmission as it was placed on the keyer's time line, in samples since the
@@ -81,12 +83,15 @@ public:
 
 private:
     void place(const Sounding& sounding);
+    // What a level command asks of the time line (morse/CalibrationTone.h).
+    void dropWaiting();
 
     KeyerState& state_;
     Random& random_;
     std::function<void(const SoundingEvent&)> soundingSink_;
     std::function<void(const std::string&)> noticeSink_;
     bool toldSaveFailure_ = false;
+    morse::CalibrationTone calibrationTone_;
 
     std::mutex feedMutex_;          // interpreter, state, random
     CommandInterpreter interpreter_;

@@ -5,7 +5,7 @@
 # Without --board or --baud it tries 115200 bit/s (Uno, newer Nano boot loader)
 # and then 57600 (older Nano boot loader).
 set -uo pipefail
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd)
 
 usage() {
   echo "Usage: tools/flash-keyer.sh [--board uno|nano|nano-old] [--baud N] [--hex FILE] PORT" >&2
@@ -29,7 +29,8 @@ while [ $# -gt 0 ]; do
       bauds=("$2"); shift 2 ;;
     --hex)
       [ $# -ge 2 ] || usage
-      hex="$2"; shift 2 ;;
+      # Taken from where the user stands, before anything changes folder.
+      hex=$(realpath -m -- "$2"); shift 2 ;;
     -h|--help) usage ;;
     -*) echo "ERROR: unknown option \"$1\"." >&2; usage ;;
     *) [ -z "$port" ] || usage; port="$1"; shift ;;
@@ -53,7 +54,14 @@ if [ ! -c "$port" ]; then
 fi
 if [ ! -r "$port" ] || [ ! -w "$port" ]; then
   group=$(stat -c %G "$port" 2>/dev/null || echo dialout)
-  if ! id -nG | tr ' ' '\n' | grep -qx "$group"; then
+  if [ "$group" = root ]; then
+    # Joining root's group would hand out far more than the serial port.
+    echo "ERROR: you may not open $port: it belongs to the group \"root\". Let udev give it to the group" >&2
+    echo "\"dialout\" with a rule, then join dialout and log out and in again:" >&2
+    echo "  echo 'SUBSYSTEM==\"tty\", KERNEL==\"$(basename "$(realpath "$port")")\", GROUP=\"dialout\", MODE=\"0660\"' | sudo tee /etc/udev/rules.d/50-zpt-keyer.rules" >&2
+    echo "  sudo udevadm control --reload && sudo udevadm trigger" >&2
+    echo "  sudo usermod -aG dialout ${USER:-$(id -un)}" >&2
+  elif ! id -nG | tr ' ' '\n' | grep -qx "$group"; then
     echo "ERROR: you may not open $port: your user is not in the group \"$group\". Join it with" >&2
     echo "  sudo usermod -aG $group ${USER:-$(id -un)}" >&2
     echo "then log out and in again." >&2
@@ -62,27 +70,36 @@ if [ ! -r "$port" ] || [ ! -w "$port" ]; then
   fi
   exit 1
 fi
-if command -v fuser >/dev/null 2>&1 && fuser -s "$port" 2>/dev/null; then
+# Busy when another program holds the port for itself: the trainer locks it and
+# keeps others out, so opening it without waiting and taking the lock fails.
+# This sees other users' programs too, which a look through /proc does not, and
+# does not take the far end of a pseudo-terminal for a user of the port.
+busy=$(perl -e '
+  use Fcntl qw(O_RDWR O_NONBLOCK O_NOCTTY :flock);
+  sysopen(my $fh, $ARGV[0], O_RDWR | O_NONBLOCK | O_NOCTTY) or do { print $!{EBUSY} ? "busy" : "open: $!"; exit };
+  print flock($fh, LOCK_EX | LOCK_NB) ? "" : "busy";
+' "$port")
+if [ "$busy" = busy ]; then
   echo "ERROR: $port is busy: another program has it open (the trainer, a serial monitor?). Close it first." >&2
+  exit 1
+elif [ -n "$busy" ]; then
+  echo "ERROR: $port cannot be opened ($busy)." >&2
   exit 1
 fi
 
 if [ -z "$hex" ]; then
-  hex=build/firmware/zpt-keyer.hex
-  if [ ! -f "$hex" ]; then
-    for candidate in build/dev/firmware/zpt-keyer.hex build/release/firmware/zpt-keyer.hex; do
-      [ -f "$candidate" ] && hex=$candidate && break
-    done
+  # The build decides whether anything changed since the last hex; it only
+  # rebuilds what did, so a hex older than its sources is never flashed.
+  if ! command -v avr-g++ >/dev/null 2>&1; then
+    echo "ERROR: the AVR compiler is not installed. Run tools/setup.sh (or: sudo apt-get install gcc-avr avr-libc)." >&2
+    exit 1
   fi
-  if [ ! -f "$hex" ]; then
-    echo "Building the firmware..."
-    if ! command -v avr-g++ >/dev/null 2>&1; then
-      echo "ERROR: the AVR compiler is not installed. Run tools/setup.sh (or: sudo apt-get install gcc-avr avr-libc)." >&2
-      exit 1
-    fi
-    cmake -S firmware -B build/firmware -DCMAKE_TOOLCHAIN_FILE="$PWD/firmware/cmake/avr-gcc.cmake" >/dev/null &&
-      cmake --build build/firmware || { echo "ERROR: the firmware did not build." >&2; exit 1; }
-  fi
+  build="$root/build/firmware"
+  echo "Building the firmware (only what changed)..."
+  { [ -f "$build/CMakeCache.txt" ] ||
+      cmake -S "$root/firmware" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/firmware/cmake/avr-gcc.cmake" >/dev/null; } &&
+    cmake --build "$build" >/dev/null || { echo "ERROR: the firmware did not build." >&2; exit 1; }
+  hex="$build/zpt-keyer.hex"
 fi
 if [ ! -f "$hex" ]; then
   echo "ERROR: the firmware file $hex does not exist." >&2

@@ -14,17 +14,50 @@ volatile bool active = false;
 volatile bool soundedOnce = false;
 volatile uint32_t lastUp = 0;
 
-// Owned by the interrupt while active; the main loop sets them up before.
+// The edges to come, worked out by the main loop ahead of time, so that the
+// interrupt only compares and toggles: the division of the timing and the
+// search for the next character with a code never run inside it. Key-downs
+// and key-ups alternate, starting with a key-down.
+constexpr uint8_t edgeSlots = 8;
+volatile uint32_t edgeAt[edgeSlots];
+volatile uint8_t edgeHead = 0;
+volatile uint8_t edgeCount = 0;
+volatile bool lastEdgeQueued = false;
+bool keyDown = false;   // the interrupt's own
+
+// The main loop's side: the text and where the walk through it stands.
 Keyed keyed;
 morse::MorseWalker<morse::RepeatedText> walker(keyed.text);
-morse::UnitMark mark;
 uint32_t startTick = 0;
-uint32_t nextEdge = 0;
-bool keyDown = false;
 
 uint32_t at(uint32_t units)
 {
     return startTick + morse::ditsToTicks<uint32_t>(units, keyed.wpm, tickRate);
+}
+
+// Queues the key-down and key-up of each next element while there is room for
+// both, until the text is done.
+void queueEdges()
+{
+    while (!lastEdgeQueued) {
+        uint8_t count;
+        ATOMIC_BLOCK(ATOMIC_RESTORESTATE) { count = edgeCount; }
+        if (count > edgeSlots - 2)
+            return;
+        morse::UnitMark mark;
+        if (!walker.next(mark)) {
+            lastEdgeQueued = true;
+            return;
+        }
+        const uint32_t down = at(mark.down);
+        const uint32_t up = at(mark.up);
+        ATOMIC_BLOCK(ATOMIC_RESTORESTATE)
+        {
+            edgeAt[(edgeHead + edgeCount) % edgeSlots] = down;
+            edgeAt[(edgeHead + edgeCount + 1) % edgeSlots] = up;
+            edgeCount = static_cast<uint8_t>(edgeCount + 2);
+        }
+    }
 }
 
 // The tone starts high at once and then toggles every half period from the
@@ -94,18 +127,33 @@ void startKeying(const Keyed& next, uint32_t start)
 {
     keyed = next;
     walker = morse::MorseWalker<morse::RepeatedText>(keyed.text);
+    morse::UnitMark mark;
     if (!walker.next(mark))
-        return;
+        return;   // nothing in the text has a code
+    // Worked out before the start is fixed, so the first key-down is not
+    // already late when the interrupt gets it; the main loop queues the rest.
+    const uint32_t down = morse::ditsToTicks<uint32_t>(mark.down, keyed.wpm, tickRate);
+    const uint32_t up = morse::ditsToTicks<uint32_t>(mark.up, keyed.wpm, tickRate);
     OCR1A = keyed.tone.top;
     TCCR1B = _BV(WGM12) | keyed.tone.clockSelect;
     ATOMIC_BLOCK(ATOMIC_RESTORESTATE)
     {
         const uint32_t earliest = ticks + 1;
         startTick = static_cast<int32_t>(start - earliest) < 0 ? earliest : start;
-        nextEdge = at(mark.down);
+        edgeAt[0] = startTick + down;
+        edgeAt[1] = startTick + up;
+        edgeHead = 0;
+        edgeCount = 2;
+        lastEdgeQueued = false;
         keyDown = false;
         active = true;
     }
+}
+
+void keyingService()
+{
+    if (active)
+        queueEdges();
 }
 
 bool keyingBusy() { return active; }
@@ -124,21 +172,27 @@ ISR(TIMER2_COMPA_vect)
     using namespace zpt::keyer;
     const uint32_t now = ticks + 1;
     ticks = now;
-    if (!active || static_cast<int32_t>(now - nextEdge) < 0)
+    if (!active)
         return;
-    if (!keyDown) {
-        toneOn();
-        keyDown = true;
-        nextEdge = at(mark.up);
+    if (edgeCount == 0) {
+        // Every edge sounded; the text is over once the main loop has found
+        // nothing more in it.
+        if (lastEdgeQueued) {
+            soundedOnce = true;
+            active = false;
+        }
         return;
     }
-    toneOff();
-    keyDown = false;
-    if (walker.next(mark)) {
-        nextEdge = at(mark.down);
-    } else {
+    const uint8_t head = edgeHead;
+    if (static_cast<int32_t>(now - edgeAt[head]) < 0)
+        return;
+    if (keyDown) {
+        toneOff();
         lastUp = now;
-        soundedOnce = true;
-        active = false;
+    } else {
+        toneOn();
     }
+    keyDown = !keyDown;
+    edgeHead = static_cast<uint8_t>((head + 1) % edgeSlots);
+    edgeCount = static_cast<uint8_t>(edgeCount - 1);
 }

@@ -7,15 +7,54 @@ namespace zpt {
 namespace keyer {
 namespace {
 
-// EEPROM layout: a marker, the top, the bottom and a check byte. An erased
-// chip reads 0xFF everywhere, which fails the marker.
-constexpr uint8_t marker = 0x5A;
-uint8_t* const markerAddress = reinterpret_cast<uint8_t*>(0);
-uint8_t* const topAddress = reinterpret_cast<uint8_t*>(1);
-uint8_t* const bottomAddress = reinterpret_cast<uint8_t*>(2);
-uint8_t* const checkAddress = reinterpret_cast<uint8_t*>(3);
+// The range is kept twice in EEPROM, each copy a sequence number, the top,
+// the bottom and a check byte. A store overwrites the older copy, so a power
+// loss part way through spoils only the copy being written and the other still
+// holds the range before it. An erased chip reads 0xFF everywhere, which fails
+// the check. (The first copy sits where earlier keyers kept their one copy,
+// whose marker byte reads as its sequence number.)
+struct Copy {
+    uint8_t sequence;
+    uint8_t top;
+    uint8_t bottom;
+    uint8_t check;
+};
+constexpr uint8_t copies = 2;
 
-uint8_t check(uint8_t top, uint8_t bottom) { return static_cast<uint8_t>(~(marker + top + 3 * bottom)); }
+uint8_t check(uint8_t sequence, uint8_t top, uint8_t bottom)
+{
+    return static_cast<uint8_t>(~(sequence + top + 3 * bottom));
+}
+
+uint8_t* address(uint8_t copy, uint8_t byte) { return reinterpret_cast<uint8_t*>(copy * sizeof(Copy) + byte); }
+
+Copy readCopy(uint8_t copy)
+{
+    Copy c;
+    c.sequence = eeprom_read_byte(address(copy, 0));
+    c.top = eeprom_read_byte(address(copy, 1));
+    c.bottom = eeprom_read_byte(address(copy, 2));
+    c.check = eeprom_read_byte(address(copy, 3));
+    return c;
+}
+
+bool valid(const Copy& c) { return c.check == check(c.sequence, c.top, c.bottom); }
+
+// The newer of two sequence numbers, counting on round past 255.
+bool newer(uint8_t a, uint8_t b) { return static_cast<int8_t>(a - b) > 0; }
+
+// A store waits until no level command has come for this long: a calibration
+// sends one a second or so, and each would otherwise wear the EEPROM.
+constexpr uint32_t quietTicks = ticksFromMs(5000);
+
+uint8_t pending[sizeof(Copy)];
+uint8_t pendingCopy = 0;
+uint8_t pendingByte = sizeof(Copy);   // nothing being written
+bool due = false;
+uint32_t changedAt = 0;
+LevelRange wanted;
+uint8_t newestSequence = 0;
+uint8_t newestCopy = copies;   // none valid
 
 void spiSend(uint8_t byte)
 {
@@ -46,21 +85,50 @@ void setPotentiometer(uint8_t wiper)
 LevelRange loadLevels()
 {
     LevelRange range;
-    const uint8_t top = eeprom_read_byte(topAddress);
-    const uint8_t bottom = eeprom_read_byte(bottomAddress);
-    if (eeprom_read_byte(markerAddress) == marker && eeprom_read_byte(checkAddress) == check(top, bottom)) {
-        range.top = top;
-        range.bottom = bottom;
+    for (uint8_t i = 0; i < copies; ++i) {
+        const Copy c = readCopy(i);
+        if (!valid(c) || (newestCopy < copies && !newer(c.sequence, newestSequence)))
+            continue;
+        newestCopy = i;
+        newestSequence = c.sequence;
+        range.top = c.top;
+        range.bottom = c.bottom;
     }
+    wanted = range;
     return range;
 }
 
-void storeLevels(const LevelRange& range)
+void storeLevelsLater(const LevelRange& range, uint32_t now)
 {
-    eeprom_update_byte(markerAddress, marker);
-    eeprom_update_byte(topAddress, range.top);
-    eeprom_update_byte(bottomAddress, range.bottom);
-    eeprom_update_byte(checkAddress, check(range.top, range.bottom));
+    wanted = range;
+    due = true;
+    changedAt = now;
+}
+
+void levelsService(uint32_t now)
+{
+    if (pendingByte == sizeof(Copy)) {
+        if (!due || now - changedAt < quietTicks)
+            return;
+        due = false;
+        // Into the copy that does not hold the newest range.
+        pendingCopy = newestCopy == 0 ? 1 : 0;
+        const uint8_t sequence = static_cast<uint8_t>(newestSequence + 1);
+        pending[0] = sequence;
+        pending[1] = wanted.top;
+        pending[2] = wanted.bottom;
+        pending[3] = check(sequence, wanted.top, wanted.bottom);
+        pendingByte = 0;
+    }
+    // One byte whenever the EEPROM is free: the loop never waits the 3.4 ms of
+    // a write. The check byte goes last, so it seals the copy.
+    if (!eeprom_is_ready())
+        return;
+    eeprom_update_byte(address(pendingCopy, pendingByte), pending[pendingByte]);
+    if (++pendingByte == sizeof(Copy)) {
+        newestCopy = pendingCopy;
+        newestSequence = pending[0];
+    }
 }
 
 } // namespace keyer

@@ -9,11 +9,17 @@ namespace keyer {
 namespace {
 
 // Filled by the receive interrupt, emptied by the main loop; at 9600 bit/s a
-// byte comes every millisecond, and the loop is never away that long.
+// byte comes every millisecond, and the loop never waits long.
 constexpr uint8_t ringSize = 64;
 volatile char ring[ringSize];
+// One bit a slot: bytes were lost on the line before this one.
+volatile uint8_t lostBefore[ringSize / 8];
 volatile uint8_t ringHead = 0;
 volatile uint8_t ringTail = 0;
+volatile bool losing = false;   // a byte was lost and no later one stored yet
+
+// The reply going out: the next byte in flash, or none.
+const char* volatile replyNext = nullptr;
 
 } // namespace
 
@@ -27,25 +33,26 @@ void uartBegin()
     UCSR0B = _BV(RXEN0) | _BV(TXEN0) | _BV(RXCIE0);
 }
 
-bool uartRead(char& c)
+bool uartRead(char& c, bool& lost)
 {
-    if (ringTail == ringHead)
+    const uint8_t tail = ringTail;
+    if (tail == ringHead)
         return false;
-    c = ring[ringTail];
-    ringTail = static_cast<uint8_t>((ringTail + 1) % ringSize);
+    c = ring[tail];
+    const uint8_t bit = static_cast<uint8_t>(1u << (tail & 7));
+    lost = (lostBefore[tail >> 3] & bit) != 0;
+    ringTail = static_cast<uint8_t>((tail + 1) % ringSize);
     return true;
 }
 
 bool uartPending() { return ringTail != ringHead; }
 
-void uartWrite(const char* flashText)
+void uartReply(const char* flashText)
 {
-    for (char c = static_cast<char>(pgm_read_byte(flashText)); c != 0;
-         c = static_cast<char>(pgm_read_byte(++flashText))) {
-        while (!(UCSR0A & _BV(UDRE0))) {
-        }
-        UDR0 = static_cast<uint8_t>(c);
-    }
+    if (replyNext != nullptr)
+        return;
+    replyNext = flashText;
+    UCSR0B |= _BV(UDRIE0);
 }
 
 } // namespace keyer
@@ -54,10 +61,42 @@ void uartWrite(const char* flashText)
 ISR(USART_RX_vect)
 {
     using namespace zpt::keyer;
+    // The status belongs to the byte in UDR0, so it is read first. A frame error
+    // is a damaged byte; an overrun means one before it never reached us.
+    const uint8_t status = UCSR0A;
     const char c = static_cast<char>(UDR0);
-    const uint8_t next = static_cast<uint8_t>((ringHead + 1) % ringSize);
-    if (next != ringTail) {   // a full ring drops the byte; the frame reader copes
-        ring[ringHead] = c;
-        ringHead = next;
+    if (status & _BV(DOR0))
+        losing = true;
+    if (status & _BV(FE0)) {
+        losing = true;
+        return;
     }
+    const uint8_t head = ringHead;
+    const uint8_t next = static_cast<uint8_t>((head + 1) % ringSize);
+    if (next == ringTail) {   // the ring is full: this byte is lost
+        losing = true;
+        return;
+    }
+    ring[head] = c;
+    const uint8_t bit = static_cast<uint8_t>(1u << (head & 7));
+    if (losing)
+        lostBefore[head >> 3] |= bit;
+    else
+        lostBefore[head >> 3] &= static_cast<uint8_t>(~bit);
+    losing = false;
+    ringHead = next;
+}
+
+ISR(USART_UDRE_vect)
+{
+    using namespace zpt::keyer;
+    const char* next = replyNext;
+    const char c = static_cast<char>(pgm_read_byte(next));
+    if (c == 0) {
+        UCSR0B &= static_cast<uint8_t>(~_BV(UDRIE0));
+        replyNext = nullptr;
+        return;
+    }
+    UDR0 = static_cast<uint8_t>(c);
+    replyNext = next + 1;
 }

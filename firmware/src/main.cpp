@@ -23,10 +23,11 @@ struct Queued {
     bool twice;
     uint16_t pitch;
     uint8_t wpm;
-    uint8_t level;
+    uint8_t wiper;         // the potentiometer's position for it
     uint16_t pauseTicks;   // from the last key-up before it to its first key-down
 };
 
+// One sounding and four waiting.
 constexpr uint8_t queueSize = 5;
 Queued queue[queueSize];
 uint8_t queueHead = 0;
@@ -64,7 +65,7 @@ constexpr uint16_t callerPauseMaxMs = 400;
 void enqueue(const morse::Sounding& s)
 {
     if (queueCount == queueSize) {
-        uartWrite(PSTR("ERROR: queue full, transmission dropped\r\n"));
+        uartReply(PSTR("ERROR: queue full, transmission dropped\r\n"));
         return;
     }
     Queued& q = queue[(queueHead + queueCount) % queueSize];
@@ -74,12 +75,17 @@ void enqueue(const morse::Sounding& s)
     q.twice = s.twice;
     q.pitch = s.pitch;
     q.wpm = s.wpm;
-    q.level = s.level;
+    // Placed now: a level command drops every transmission that has not
+    // started, so the range cannot change before this one sounds.
+    q.wiper = s.atLimit ? s.level : morse::placedLevel(s.level, levels.bottom, levels.top);
     q.pauseTicks = s.fromCaller
         ? static_cast<uint16_t>(ticksFromMs(uniform(callerPauseMinMs, callerPauseMaxMs)))
         : static_cast<uint16_t>(morse::ditsToTicks<uint32_t>(7, s.wpm, tickRate));
     ++queueCount;
 }
+
+// The transmissions that have not started go; the one sounding ends as it is.
+void dropWaiting() { queueCount = headSounding ? 1 : 0; }
 
 void handle(const morse::Frame& frame)
 {
@@ -89,12 +95,13 @@ void handle(const morse::Frame& frame)
         enqueue(r.sounding);
         break;
     case morse::Effect::SetTop:
-        levels.top = r.level;
-        storeLevels(levels);
-        break;
     case morse::Effect::SetBottom:
-        levels.bottom = r.level;
-        storeLevels(levels);
+        dropWaiting();
+        if (r.effect == morse::Effect::SetTop)
+            levels.top = r.level;
+        else
+            levels.bottom = r.level;
+        storeLevelsLater(levels, ticksNow());
         break;
     case morse::Effect::Nothing:
         break;
@@ -115,7 +122,7 @@ void serviceQueue()
     if (queueCount == 0)
         return;
     const Queued& q = queue[queueHead];
-    setPotentiometer(morse::placedLevel(q.level, levels.bottom, levels.top));
+    setPotentiometer(q.wiper);
     Keyed k;
     k.text = morse::RepeatedText{morse::Slice{q.text, q.length}, q.twice};
     k.wpm = q.wpm;
@@ -137,21 +144,29 @@ void serviceQueue()
 int main()
 {
     using namespace zpt::keyer;
+    watchdogBegin();
     levels = loadLevels();
     uartBegin();
     keyingBegin();
     potentiometerBegin();
     set_sleep_mode(SLEEP_MODE_IDLE);
     sei();
-    uartWrite(PSTR("ZPT keyer ready\r\n"));
+    uartReply(PSTR("ZPT keyer ready\r\n"));
     for (;;) {
+        // The 4 kHz tick wakes the loop, so it comes round at least that often.
+        watchdogKick();
         char c;
-        while (uartRead(c)) {
+        bool lost = false;
+        while (uartRead(c, lost)) {
             stir(ticksNow() ^ TCNT2);
+            if (lost)
+                reader.discard();
             if (reader.feed(c))
                 handle(reader.frame());
         }
         serviceQueue();
+        keyingService();
+        levelsService(ticksNow());
         // Sleep until the next interrupt: a byte, or the keying tick. A byte
         // that came in since the ring was last read is taken at once; sei lets
         // the sleep instruction run before any interrupt, so none is missed.

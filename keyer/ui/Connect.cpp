@@ -82,7 +82,13 @@ void TfmConnect::showEvent(QShowEvent* event)
 void TfmConnect::FormActivate()
 {
     const PortLists lists = connection_.activate(shownChoice());
+    // Each port shows its caption (a stable name with the device it points to
+    // now) and keeps its name, which is what a connect opens and stores.
     fillList(cbPorts, lists.ports, lists.port);
+    for (int i = 0; i < cbPorts->count() && i < static_cast<int>(lists.captions.size()); ++i) {
+        cbPorts->setItemData(i, cbPorts->itemText(i), Qt::UserRole);
+        cbPorts->setItemText(i, fromLocal(lists.captions[static_cast<std::size_t>(i)]));
+    }
     fillList(cbBaud, baudItems(), lists.baud);
     fillList(cbDataBits, dataBitsItems(), lists.dataBits);
     fillList(cbStopBits, stopBitsItems(), lists.stopBits);
@@ -95,7 +101,8 @@ void TfmConnect::FormActivate()
 
 PortChoice TfmConnect::shownChoice() const
 {
-    return {selectedValue(cbPorts), selectedValue(cbBaud), selectedValue(cbDataBits), selectedValue(cbStopBits),
+    const QVariant port = cbPorts->currentData(Qt::UserRole);
+    return {port.isValid() ? toLocal(port.toString()) : selectedValue(cbPorts), selectedValue(cbBaud), selectedValue(cbDataBits), selectedValue(cbStopBits),
             selectedValue(cbParity)};
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/CalibrationRun.h"
 #include "firmware/SimulatedKeyer.h"
 #include "keyer/CommPort.h"
 #include "keyer/KeyerCommand.h"
@@ -177,6 +178,16 @@ protected:
         FAIL() << "the keyer never fell silent";
     }
 
+    // The wiper a message at full level gets: the top of the range the keyer keeps.
+    int storedTop()
+    {
+        const std::size_t before = keyer->spiWrites().size();
+        send(messageCommand("EE", "600", "40", 255), 0);
+        listen();
+        const auto heard = transmissions(*keyer);
+        return heard.size() > before ? heard.back().wiper : -1;
+    }
+
     std::unique_ptr<SimulatedKeyer> keyer;
     std::unique_ptr<TCommPort> port;
 };
@@ -281,6 +292,7 @@ TEST_F(KeyerFirmwareTest, levelRangeSurvivesAPowerCycle)
     EXPECT_EQ(heard[2].wiper, 40);
     EXPECT_EQ(heard[3].wiper, morse::placedLevel(128, 40, 200));
 
+    keyer->runFor(6000);   // the levels are stored once the level commands stop
     boot(keyer->eeprom());
     send(messageCommand("EE", "600", "40", 255), 0);
     send(messageCommand("EE", "600", "40", 0), 0);
@@ -355,6 +367,150 @@ TEST_F(KeyerFirmwareTest, parisTimingPitchAndLatency)
                     run.wpm, 100 * spanError, 100 * worstGap, worstGapUs, worstMarkMs, run.pitch, h.pitch, h.pitch - run.pitch,
                     latency);
     }
+}
+
+// The calibration as the window runs it, one tick a second, with Stop at
+// moments all through a step: the level of the last message heard before Stop
+// is the level the keyer keeps after a power cycle, the window shows it, and
+// nothing more starts sounding after Stop.
+TEST_F(KeyerFirmwareTest, calibrationStoresTheLevelHeardWhenTheUserStops)
+{
+    for (const int stopMs : {1200, 3300, 4200, 6900, 12600}) {
+        boot({});
+        const auto run = CalibrationRun::upTo(stopMs);
+        const double start = keyer->nowMs();
+        const std::size_t before = keyer->spiWrites().size();
+        for (const auto& c : run.commands) {
+            if (start + c.ms > keyer->nowMs())
+                keyer->runFor(start + c.ms - keyer->nowMs());
+            send(c.command, 0);
+        }
+        keyer->runFor(start + stopMs + 7000 - keyer->nowMs());
+        const auto heard = transmissions(*keyer);
+        int heardWiper = -1;
+        int startedAfterStop = 0;
+        for (std::size_t i = before; i < heard.size(); ++i) {
+            ASSERT_FALSE(heard[i].marks.empty()) << stopMs;
+            EXPECT_EQ(heard[i].text, "VVV") << stopMs;
+            if (heard[i].marks.front().downMs < start + stopMs)
+                heardWiper = heard[i].wiper;
+            else
+                ++startedAfterStop;
+        }
+        boot(keyer->eeprom());
+        const int top = storedTop();
+        EXPECT_EQ(top, run.lastLevelSent()) << stopMs;
+        EXPECT_EQ(run.shownLevel, top) << stopMs;
+        if (heardWiper >= 0) {
+            EXPECT_EQ(heardWiper, top) << stopMs;
+        }
+        EXPECT_EQ(startedAfterStop, 0) << stopMs;
+    }
+}
+
+// One sounding and four waiting: a sixth and seventh transmission are dropped
+// and the keyer says so, without holding up the line.
+TEST_F(KeyerFirmwareTest, aFullQueueDropsWhatDoesNotFitAndSaysSo)
+{
+    std::string burst;
+    for (const char* text : {"EI", "IE", "TM", "MT", "AN", "NA", "TT"})
+        burst += messageCommand(text, "600", "40", 100);
+    send(burst, 0);
+    send(maximumLevelCommand(180), 0);
+    send(messageCommand("TEST", "600", "40", 255), 0);
+    listen();
+    // The level command dropped what waited; the message after it sounds at the new top.
+    const auto heard = transmissions(*keyer);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front().text, "EI");
+    EXPECT_EQ(heard.back().text, "TEST");
+    EXPECT_EQ(heard.back().wiper, 180);
+    EXPECT_NE(keyer->sentBack().find("ERROR: queue full, transmission dropped\r\n"), std::string::npos);
+
+    boot({});
+    send(burst, 0);
+    listen();
+    EXPECT_EQ(textsOf(transmissions(*keyer)), (std::vector<std::string>{"EI", "IE", "TM", "MT", "AN"}));
+}
+
+// Commands back to back at the full line rate while the queue is full and the
+// keyer answers each with an error line: no byte is lost, so no two commands
+// are spliced into one, and the level stored is the one sent last.
+TEST_F(KeyerFirmwareTest, aBurstAtLineRateWithAFullQueueSplicesNoCommand)
+{
+    std::string burst;
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 9; ++i)
+            burst += messageCommand(std::string(1 + (i + round) % 4, 'E') + "T", "600", "40", 100);
+        burst += maximumLevelCommand(200 + round);
+        burst += minimumLevelCommand(10 + round);
+    }
+    send(burst, 0);
+    listen();
+    for (const auto& h : transmissions(*keyer)) {
+        EXPECT_EQ(h.text.back(), 'T') << h.text;
+        EXPECT_LE(h.text.size(), 5u) << h.text;
+    }
+    keyer->runFor(6000);
+    boot(keyer->eeprom());
+    send(messageCommand("EE", "600", "40", 255), 0);
+    send(messageCommand("EE", "600", "40", 0), 0);
+    listen();
+    const auto heard = transmissions(*keyer);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].wiper, 203);
+    EXPECT_EQ(heard[1].wiper, 13);
+}
+
+// The EEPROM is written once the level commands stop, not on each; a power
+// loss at any moment of that write leaves the range before it or the range
+// after it, never the loud default of an empty EEPROM.
+TEST_F(KeyerFirmwareTest, storedLevelsAreWrittenOnceTheCommandsStopAndSurviveATornWrite)
+{
+    send(maximumLevelCommand(150), 0);
+    keyer->runFor(6000);
+    const auto first = keyer->eeprom();
+    for (int level : {60, 40, 20}) {
+        send(maximumLevelCommand(level), 0);
+        keyer->runFor(1000);
+        EXPECT_EQ(keyer->eeprom(), first) << "written on the level command " << level;
+    }
+    // The write comes some seconds after the last command: take the EEPROM as it
+    // is every tenth of a millisecond through it, as a power loss would.
+    keyer->runFor(3500);
+    std::vector<std::vector<std::uint8_t>> moments{keyer->eeprom()};
+    for (int i = 0; i < 20000; ++i) {
+        keyer->runFor(0.1);
+        auto now = keyer->eeprom();
+        if (now != moments.back())
+            moments.push_back(std::move(now));
+    }
+    ASSERT_GE(moments.size(), 3u) << "the range was not written byte by byte";
+    const auto last = moments.back();
+    for (const auto& eeprom : moments) {
+        boot(eeprom);
+        const int top = storedTop();
+        EXPECT_TRUE(top == 150 || top == 20) << "a power loss part way left top " << top;
+    }
+    boot(last);
+    EXPECT_EQ(storedTop(), 20);
+}
+
+// The keying tick's interrupt only compares and toggles; the timing and the
+// search through a text happen in the main loop, also for a long stretch of
+// characters without a code.
+TEST_F(KeyerFirmwareTest, theKeyingTickInterruptTakesASmallPartOfATick)
+{
+    // Longer than the program's composer lets a message be, so written whole here.
+    send("<M,E" + std::string(105, '#') + "E,600,40,100,>", 0);
+    send(messageCommand("PARIS CQ TEST 5NN", "1000", "40", 100), 0);
+    listen();
+    EXPECT_EQ(textsOf(transmissions(*keyer)), (std::vector<std::string>{"EE", "PARIS CQ TEST 5NN"}));
+    const double tickCycles = SimulatedKeyer::clockHz / 4000;
+    const auto longest = keyer->longestTickInterrupt();
+    std::printf("keyer figures: keying tick interrupt at most %llu cycles (%.1f us, %.1f %% of a tick)\n",
+                static_cast<unsigned long long>(longest), longest / 16.0, 100.0 * longest / tickCycles);
+    EXPECT_LT(longest, tickCycles / 10);
 }
 
 } // namespace

@@ -23,6 +23,7 @@ namespace {
 
 constexpr std::size_t eepromSize = 1024;
 constexpr int usartRxVector = 18;   // USART_RX_vect of the ATmega328P
+constexpr int timer2CompareVector = 7;   // TIMER2_COMPA_vect, the keying tick
 constexpr double baud = 9600.0;
 
 // The simulation fast-forwards through the chip's sleep instead of waiting in
@@ -74,8 +75,6 @@ SimulatedKeyer::SimulatedKeyer(const std::string& elfPath, std::vector<std::uint
 
     uartInput_ = avr_io_getirq(avr_, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_INPUT);
     avr_irq_register_notify(avr_io_getirq(avr_, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUTPUT), onUartByte, this);
-    avr_irq_register_notify(avr_io_getirq(avr_, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUT_XON), onXon, this);
-    avr_irq_register_notify(avr_io_getirq(avr_, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUT_XOFF), onXoff, this);
     avr_irq_register_notify(avr_io_getirq(avr_, AVR_IOCTL_IOPORT_GETIRQ('B'), 1), onPin, this);
     avr_irq_register_notify(avr_io_getirq(avr_, AVR_IOCTL_IOPORT_GETIRQ('B'), 2), onChipSelect, this);
     avr_irq_t* spi = avr_io_getirq(avr_, AVR_IOCTL_SPI_GETIRQ(0), SPI_IRQ_OUTPUT);
@@ -83,9 +82,14 @@ SimulatedKeyer::SimulatedKeyer(const std::string& elfPath, std::vector<std::uint
         throw std::runtime_error("simavr has no SPI on this chip");
     avr_irq_register_notify(spi, onSpiByte, this);
     avr_irq_register_notify(avr_get_interrupt_irq(avr_, usartRxVector) + AVR_INT_IRQ_PENDING, onRxInterrupt, this);
+    avr_irq_register_notify(avr_get_interrupt_irq(avr_, timer2CompareVector) + AVR_INT_IRQ_RUNNING, onTimerIsr, this);
 
-    // One byte on the line per character time: start bit, eight bits, stop bit.
-    cyclesPerByte_ = static_cast<std::uint64_t>(clockHz * 10.0 / baud + 0.5);
+    // One byte on the line per character time, at a steady pace that never
+    // waits for the chip. simavr's UART takes eleven bit times for each byte it
+    // receives, one more than 8N1 needs; fed any faster its own 64-byte input
+    // buffer, which no real chip has, would overflow on a long burst. So the
+    // line runs as 9600 bit/s with a second stop bit.
+    cyclesPerByte_ = static_cast<std::uint64_t>(clockHz * 11.0 / baud + 0.5);
     avr_cycle_timer_register(avr_, cyclesPerByte_, lineTick, this);
 }
 
@@ -160,7 +164,8 @@ std::uint64_t SimulatedKeyer::lineTick(avr_t*, std::uint64_t when, void* param)
 {
     auto* self = static_cast<SimulatedKeyer*>(param);
     self->drainPty();
-    if (!self->line_.empty() && !self->xoff_) {
+    // The far end never waits for the chip: a real line has no flow control.
+    if (!self->line_.empty()) {
         const std::uint8_t byte = self->line_.front();
         self->line_.pop_front();
         avr_raise_irq(self->uartInput_, byte);
@@ -209,8 +214,16 @@ void SimulatedKeyer::onRxInterrupt(avr_irq_t*, std::uint32_t value, void* param)
         self->received_.push_back(self->avr_->cycle);
 }
 
-void SimulatedKeyer::onXon(avr_irq_t*, std::uint32_t, void* param) { static_cast<SimulatedKeyer*>(param)->xoff_ = false; }
-
-void SimulatedKeyer::onXoff(avr_irq_t*, std::uint32_t, void* param) { static_cast<SimulatedKeyer*>(param)->xoff_ = true; }
+void SimulatedKeyer::onTimerIsr(avr_irq_t*, std::uint32_t value, void* param)
+{
+    auto* self = static_cast<SimulatedKeyer*>(param);
+    if (value) {
+        self->tickEntered_ = self->avr_->cycle;
+        return;
+    }
+    const std::uint64_t length = self->avr_->cycle - self->tickEntered_;
+    if (length > self->longestTick_)
+        self->longestTick_ = length;
+}
 
 } // namespace zpt::test

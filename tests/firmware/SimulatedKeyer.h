@@ -14,7 +14,8 @@ namespace zpt::test {
 
 // The keyer's firmware running in a simulated ATmega328P at 16 MHz. Its serial
 // line is the far end of a pseudo-terminal: whatever the program writes to
-// slavePath() reaches the chip's UART at 9600 bit/s of simulated time. The tone
+// slavePath() reaches the chip's UART at 9600 bit/s of simulated time, one byte
+// per character time like a real line, whether or not the chip keeps up. The tone
 // pin (D9), the potentiometer's SPI bytes and the UART's receive interrupts are
 // recorded with the simulated cycle. The simulation only moves when run.
 class SimulatedKeyer {
@@ -54,6 +55,9 @@ public:
     // Cycle of each byte's receive interrupt: the byte complete at the UART.
     const std::vector<std::uint64_t>& bytesReceived() const { return received_; }
     const std::string& sentBack() const { return sentBack_; }
+    // The longest run of the keying tick's interrupt so far, in cycles from
+    // its vector to its return.
+    std::uint64_t longestTickInterrupt() const { return longestTick_; }
     std::vector<std::uint8_t> eeprom() const;
 
 private:
@@ -62,8 +66,7 @@ private:
     static void onSpiByte(avr_irq_t* irq, std::uint32_t value, void* param);
     static void onUartByte(avr_irq_t* irq, std::uint32_t value, void* param);
     static void onRxInterrupt(avr_irq_t* irq, std::uint32_t value, void* param);
-    static void onXon(avr_irq_t* irq, std::uint32_t value, void* param);
-    static void onXoff(avr_irq_t* irq, std::uint32_t value, void* param);
+    static void onTimerIsr(avr_irq_t* irq, std::uint32_t value, void* param);
     static std::uint64_t lineTick(avr_t* avr, std::uint64_t when, void* param);
     void drainPty();
 
@@ -74,7 +77,6 @@ private:
     std::string slavePath_;
     std::deque<std::uint8_t> line_;
     std::size_t collected_ = 0;
-    bool xoff_ = false;
     std::uint64_t cyclesPerByte_ = 0;
     avr_irq_t* uartInput_ = nullptr;
 
@@ -85,6 +87,8 @@ private:
     std::vector<SpiWrite> spi_;
     std::vector<std::uint64_t> received_;
     std::string sentBack_;
+    std::uint64_t tickEntered_ = 0;
+    std::uint64_t longestTick_ = 0;
 };
 
 } // namespace zpt::test

@@ -54,16 +54,18 @@ TEST_F(CalibrationFixture, maximumRisesFromZeroInFivePercentStepsAndFallsSilentA
         expected.push_back(vvv(level));
     }
     EXPECT_EQ(tickMaximum(25), expected);
-    EXPECT_EQ(calibration.state().maxVolume, 100);
+    EXPECT_EQ(calibration.state().maxVolume, 95);   // the level sent last
     EXPECT_TRUE(world.prompts.asked.empty());
 }
 
-TEST_F(CalibrationFixture, eachStepSoundsItsLevelHalfASecondAfterSettingIt)
+// The next step waits until the calibration message has sounded (VVV at 20 wpm
+// is 33 dits of 60 ms) and a little more, so the keyer never falls behind.
+TEST_F(CalibrationFixture, eachStepSoundsItsLevelHalfASecondAfterSettingItAndWaitsUntilItWasHeard)
 {
     ASSERT_TRUE(calibration.startMaximum());
     tickMaximum(1);
     ASSERT_EQ(world.keyer.sent.size(), 2u);
-    EXPECT_EQ(world.sequencer.waits, std::vector<std::chrono::milliseconds>{500ms});
+    EXPECT_EQ(world.sequencer.waits, (std::vector<std::chrono::milliseconds>{500ms, 1980ms + 250ms}));
     const double halfSecond = 0.5 / 86400.0;
     EXPECT_NEAR(world.keyer.sent[1].at - world.keyer.sent[0].at, halfSecond, 1e-9);
 }
@@ -81,7 +83,7 @@ TEST_F(CalibrationFixture, minimumRisesFromOnePercentAndFallsSilentAtTheTop)
         expected.push_back(vvv(level));
     }
     EXPECT_EQ(tickMinimum(25), expected);
-    EXPECT_EQ(calibration.state().minVolume, 100);
+    EXPECT_EQ(calibration.state().minVolume, 96);
 }
 
 TEST_F(CalibrationFixture, stopAllEndsWhicheverCalibrationRuns)
@@ -100,16 +102,28 @@ TEST_F(CalibrationFixture, stopAllEndsWhicheverCalibrationRuns)
     EXPECT_TRUE(calibration.state().maxStartEnabled && calibration.state().minStartEnabled);
 }
 
-TEST_F(CalibrationFixture, stopDuringTheHalfSecondStillSoundsTheLevelButKeepsTheSlider)
+// The user stops on what they heard: a level sent but not yet sounded is taken
+// back, and the keyer keeps the level of the message heard last.
+TEST_F(CalibrationFixture, stopBeforeALevelWasSoundedPutsBackTheLevelHeardLast)
 {
     ASSERT_TRUE(calibration.startMaximum());
+    tickMaximum(2);
     world.sequencer.holding = true;
     calibration.maximumTick();
-    EXPECT_EQ(world.keyer.commands(), std::vector<std::string>{maxLevel(0)});
+    EXPECT_EQ(calibration.state().maxVolume, 10);
     calibration.stopMaximum();
     world.sequencer.finish();
-    EXPECT_EQ(world.keyer.commands(), (std::vector<std::string>{maxLevel(0), vvv(0)}));
-    EXPECT_EQ(calibration.state().maxVolume, 0);
+    EXPECT_EQ(world.keyer.commands(), (std::vector<std::string>{maxLevel(0), vvv(0), maxLevel(12), vvv(12),
+                                                               maxLevel(25), maxLevel(12)}));
+    EXPECT_EQ(calibration.state().maxVolume, 5);
+
+    // Nothing heard yet: the level stays, and no message follows it.
+    ASSERT_TRUE(calibration.startMinimum());
+    calibration.minimumTick();
+    calibration.stopMinimum();
+    world.sequencer.finish();
+    EXPECT_EQ(world.keyer.commands().back(), minLevel(2));
+    EXPECT_EQ(calibration.state().minVolume, 1);
 }
 
 TEST_F(CalibrationFixture, aTickWhileASequenceStillRunsIsLeftOut)
@@ -120,7 +134,7 @@ TEST_F(CalibrationFixture, aTickWhileASequenceStillRunsIsLeftOut)
     calibration.maximumTick();
     world.sequencer.finish();
     EXPECT_EQ(world.keyer.commands(), (std::vector<std::string>{maxLevel(0), vvv(0)}));
-    EXPECT_EQ(calibration.state().maxVolume, 5);
+    EXPECT_EQ(calibration.state().maxVolume, 0);
 }
 
 TEST_F(CalibrationFixture, aSliderDraggedDuringTheCalibrationIsTakenAtTheNextTick)
@@ -128,7 +142,7 @@ TEST_F(CalibrationFixture, aSliderDraggedDuringTheCalibrationIsTakenAtTheNextTic
     ASSERT_TRUE(calibration.startMaximum());
     calibration.setMaxVolume(99);
     EXPECT_EQ(tickMaximum(2), (std::vector<std::string>{maxLevel(252), vvv(252)}));
-    EXPECT_EQ(calibration.state().maxVolume, 100);
+    EXPECT_EQ(calibration.state().maxVolume, 99);
 }
 
 TEST_F(CalibrationFixture, ticksWithoutAStartedCalibrationSendNothing)
@@ -146,7 +160,7 @@ TEST_F(CalibrationFixture, bothCalibrationsRunningSilenceEachOtherUntilOneStops)
     ASSERT_TRUE(calibration.startMinimum());
     EXPECT_TRUE(tickMaximum(3).empty());
     EXPECT_TRUE(tickMinimum(3).empty());
-    EXPECT_EQ(calibration.state().maxVolume, 10);
+    EXPECT_EQ(calibration.state().maxVolume, 5);
     EXPECT_EQ(calibration.state().minVolume, 1);
 
     calibration.stopMaximum();
@@ -175,7 +189,7 @@ TEST_F(CalibrationFixture, stopFreezesTheSliderAndHandsTheButtonsBack)
     const KeyerTestState& s = calibration.state();
     EXPECT_FALSE(s.maxRunning || s.maxSliderEnabled || s.maxStopEnabled || s.minStopEnabled);
     EXPECT_TRUE(s.maxStopped && s.maxStartEnabled && s.minStartEnabled);
-    EXPECT_EQ(s.maxVolume, 15);
+    EXPECT_EQ(s.maxVolume, 10);
     EXPECT_TRUE(tickMaximum(3).empty());
 
     ASSERT_TRUE(calibration.startMinimum());
@@ -184,7 +198,7 @@ TEST_F(CalibrationFixture, stopFreezesTheSliderAndHandsTheButtonsBack)
     const KeyerTestState& t = calibration.state();
     EXPECT_FALSE(t.minRunning || t.minSliderEnabled || t.minStopEnabled || t.maxStopEnabled);
     EXPECT_TRUE(t.minStopped && t.minStartEnabled && t.maxStartEnabled);
-    EXPECT_EQ(t.minVolume, 6);
+    EXPECT_EQ(t.minVolume, 1);
     EXPECT_TRUE(tickMinimum(3).empty());
 }
 
@@ -219,7 +233,7 @@ TEST_F(CalibrationFixture, aRefusedWriteIsReportedForEachOfTheTwoCommandsOfATick
     ASSERT_EQ(world.prompts.asked.size(), 2u);
     EXPECT_EQ(world.prompts.asked[0].text, "DEBUG:Unsuccessful write of<V,0,>");
     EXPECT_EQ(world.prompts.asked[1].text, "DEBUG:Unsuccessful write of<M,VVV,500,20,0,>");
-    EXPECT_EQ(calibration.state().maxVolume, 5);
+    EXPECT_EQ(calibration.state().maxVolume, 0);
 }
 
 TEST_F(CalibrationFixture, aPortLostDuringTheCalibrationIsReportedAndTheStepsGoOn)
@@ -230,7 +244,7 @@ TEST_F(CalibrationFixture, aPortLostDuringTheCalibrationIsReportedAndTheStepsGoO
     ASSERT_EQ(world.prompts.asked.size(), 2u);
     EXPECT_EQ(world.prompts.asked[0].text, "Port is not connected -- use the Port menu");
     EXPECT_TRUE(calibration.state().minRunning);
-    EXPECT_EQ(calibration.state().minVolume, 6);
+    EXPECT_EQ(calibration.state().minVolume, 1);
 }
 
 // Message boxes that run the window's other events while they are open.
@@ -249,7 +263,7 @@ public:
     void error(const std::string&) override {}
 };
 
-TEST(CalibrationMessageBoxes, stopClickedWhileATickShowsABoxKeepsTheSliderWhereItWas)
+TEST(CalibrationMessageBoxes, stopClickedWhileATickShowsABoxLeavesTheSliderAtTheLevelHeard)
 {
     test::FakeWorld world;
     EventfulPrompts prompts;
@@ -259,7 +273,7 @@ TEST(CalibrationMessageBoxes, stopClickedWhileATickShowsABoxKeepsTheSliderWhereI
     world.keyer.writeSucceeds = false;
     prompts.whileOpen = [&] { calibration.stopMaximum(); };
     calibration.maximumTick();
-    EXPECT_EQ(calibration.state().maxVolume, 5);
+    EXPECT_EQ(calibration.state().maxVolume, 0);
     EXPECT_TRUE(calibration.state().maxStopped);
 }
 
@@ -276,7 +290,7 @@ TEST(CalibrationMessageBoxes, aTickArrivingWhileABoxIsOpenDoesNotStackAnotherBox
     };
     calibration.maximumTick();
     EXPECT_EQ(prompts.shown, 2);
-    EXPECT_EQ(calibration.state().maxVolume, 5);
+    EXPECT_EQ(calibration.state().maxVolume, 0);
     // The guard is down again once the tick is over.
     calibration.maximumTick();
     EXPECT_EQ(prompts.shown, 4);

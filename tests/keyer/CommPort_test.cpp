@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "fakes/TempFolder.h"
+#include "keyer/ArbitraryBaud.h"
 #include "keyer/CommPort.h"
 #include "keyer/PtyPair.h"
 
@@ -209,7 +210,7 @@ TEST_F(CommPortFixture, aRefusedValueIsPutBackAndReported)
 {
     port.open();
     port.setBaudRate(19200);
-    const ECommError baud = failureOf([&] { port.setBaudRate(14400); });
+    const ECommError baud = failureOf([&] { port.setBaudRate(0); });
     EXPECT_EQ(baud.code(), CommErrorCode::BaudRate);
     EXPECT_EQ(baud.systemError(), EINVAL);
     EXPECT_EQ(port.baudRate(), 19200u);
@@ -220,6 +221,23 @@ TEST_F(CommPortFixture, aRefusedValueIsPutBackAndReported)
     EXPECT_EQ(bits.code(), CommErrorCode::DataBits);
     EXPECT_EQ(port.dataBits(), 8);
     EXPECT_TRUE(port.isOpen());
+}
+
+// The port window offers rates that have no speed constant of their own; they
+// are asked for by number, at open and while open, and the device runs at them.
+TEST_F(CommPortFixture, ratesWithoutASpeedConstantReachTheDeviceByNumber)
+{
+    for (const std::uint32_t rate : {14400u, 28800u, 56000u}) {
+        port.setBaudRate(rate);
+        port.open();
+        EXPECT_EQ(deviceBaudRate(pty.slave()), rate) << rate;
+        port.setBaudRate(9600);
+        const termios standard = pty.settings();
+        EXPECT_EQ(cfgetospeed(&standard), static_cast<speed_t>(B9600)) << rate;
+        port.setBaudRate(rate);
+        EXPECT_EQ(deviceBaudRate(pty.slave()), rate) << rate;
+        port.close();
+    }
 }
 
 TEST_F(CommPortFixture, aValueTheDeviceCannotTakeFailsTheOpenAndLeavesItClosed)

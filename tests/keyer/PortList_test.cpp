@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "fakes/TempFolder.h"
 #include "keyer/PortList.h"
@@ -54,6 +55,35 @@ TEST_F(PortListFixture, extraPortsFromTheFileAreListedWhenTheyExist)
                                          folder.file("dev/ttyUSB0") + "\n");
     const auto list = listed();
     EXPECT_EQ(list, (std::vector<std::string>{pty.path(), "ttyUSB0"}));
+}
+
+// A board replugged comes back under another kernel name; its stable name stays
+// the same, so the stored choice still finds it, and the list says which
+// device it is now.
+TEST_F(PortListFixture, usbDevicesAreListedByTheirStableNamesWithTheDeviceTheyPointTo)
+{
+    ::mkdir(folder.file("dev/serial").c_str(), 0755);
+    ::mkdir(folder.file("dev/serial/by-id").c_str(), 0755);
+    const std::string stable = folder.file("dev/serial/by-id/usb-Maker_Keyer_Board_1234-if00");
+    device("ttyUSB0");   // an adapter without a stable name keeps its kernel name
+    device("ttyACM1");
+    ASSERT_EQ(::symlink("../../ttyACM1", stable.c_str()), 0);
+    EXPECT_EQ(listed(), (std::vector<std::string>{stable, "ttyUSB0"}));
+    EXPECT_EQ(portCaption(stable), "usb-Maker_Keyer_Board_1234-if00 (ttyACM1)");
+    EXPECT_EQ(portCaption("ttyUSB0"), "ttyUSB0");
+
+    // Replugged: ttyACM1 is gone and the board is ttyACM2 now.
+    ::unlink(folder.file("dev/ttyACM1").c_str());
+    EXPECT_EQ(portCaption(stable), "usb-Maker_Keyer_Board_1234-if00 (not plugged in)");
+    ::unlink(stable.c_str());
+    device("ttyACM2");
+    ASSERT_EQ(::symlink("../../ttyACM2", stable.c_str()), 0);
+    EXPECT_EQ(listed(), (std::vector<std::string>{stable, "ttyUSB0"}));
+    EXPECT_EQ(portCaption(stable), "usb-Maker_Keyer_Board_1234-if00 (ttyACM2)");
+    // A kernel name stored before stable names were listed finds its device.
+    EXPECT_TRUE(samePortDevice(stable, folder.file("dev/ttyACM2")));
+    EXPECT_FALSE(samePortDevice(stable, folder.file("dev/ttyUSB0")));
+    EXPECT_FALSE(samePortDevice(stable, "ttyNoSuchPort"));
 }
 
 TEST_F(PortListFixture, theCountIsWhatWasAppendedAndAnUnreadableDeviceFolderLeavesTheListAlone)

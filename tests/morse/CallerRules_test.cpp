@@ -1,10 +1,14 @@
 #include "morse/CallerRules.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "fakes/CalibrationRun.h"
 #include "fakes/FakeSeams.h"
 #include "morse/MorseCode.h"
 #include "morse/ParisTiming.h"
@@ -164,6 +168,49 @@ TEST(CallerRules, levelCommandsGiveTheLevelWithinRange)
     }
 }
 
+// The calibration message right after a level command sounds at the limit it
+// set; any other message, or one after something else came between, is placed
+// inside the range as before.
+TEST(CallerRules, onlyTheMessageRightAfterALevelCommandAtItsLevelSoundsAtTheLimit)
+{
+    struct Case {
+        const char* commands;
+        std::vector<bool> atLimit;   // per sounding
+    };
+    const Case cases[] = {
+        {"<V,140,><M,VVV,500,20,140,>", {true}},
+        {"<U,30,><M,VVV,500,20,30,>", {true}},
+        {"<V,140,><M,VVV,500,20,139,>", {false}},                      // another level
+        {"<V,140,><S,><M,VVV,500,20,140,>", {false}},                  // something came between
+        {"<V,140,><M,VVV,500,20,140,><M,VVV,500,20,140,>", {true, false}},
+        {"<V,x,><M,VVV,500,20,140,>", {false}},                        // no level taken
+        {"<V,140,><M,VVV,5x0,20,140,><M,VVV,500,20,140,>", {false}},   // a broken message ends it too
+        {"<M,VVV,500,20,255,>", {false}},
+        {"<V,140,><D,K1ABC,BOB,1,600,20,140,><C,>", {false}},
+    };
+    for (const Case& c : cases) {
+        FrameReader<128> reader;
+        CallerRules<128> rules;
+        std::vector<bool> got;
+        for (const char* p = c.commands; *p; ++p) {
+            if (!reader.feed(*p))
+                continue;
+            const Response r = rules.respond(reader.frame());
+            if (r.effect == Effect::Sound)
+                got.push_back(r.sounding.atLimit);
+        }
+        EXPECT_EQ(got, c.atLimit) << "keyer firmware: " << c.commands;
+
+        softkeyer::KeyerState state;
+        test::ScriptedRandom random;
+        softkeyer::SoftKeyer soft(state, random);
+        std::vector<int> levels;
+        soft.onSounding([&levels](const softkeyer::SoundingEvent& e) { levels.push_back(e.level); });
+        soft.feed(c.commands);
+        EXPECT_EQ(levels.size(), c.atLimit.size()) << "software keyer: " << c.commands;
+    }
+}
+
 TEST(KeyerLevel, potentiometerStepIsTheSoftwareKeyersAmplitudeRounded)
 {
     const int ranges[][2] = {{0, 255}, {40, 200}, {200, 40}, {17, 17}, {255, 0}, {3, 250}};
@@ -252,6 +299,94 @@ TEST(FrameReader, frameAtCapacityIsReadAndOneByteMoreIsSkipped)
         for (char c : command)
             frames += reader.feed(c) ? 1 : 0;
         EXPECT_EQ(frames, extra == 0 ? 1 : 0) << command;
+    }
+}
+
+
+// Bytes lost on the line (the chip's receive buffer ran full, a frame error)
+// are marked where they were lost: the frame they belonged to is dropped, so
+// "<V,2" and "0,>" of two commands never join into "<V,20,>". "|" marks a loss
+// before the byte after it.
+TEST(FrameReader, aLossOnTheLineDropsTheFrameInProgress)
+{
+    struct Case {
+        const char* bytes;
+        std::vector<std::string> frames;   // letter and body
+    };
+    const Case cases[] = {
+        {"<V,2|0,>", {}},
+        {"<V,2|0,><V,200,>", {"V,200,"}},
+        {"<V,200,>|<U,5,>", {"V,200,", "U,5,"}},   // lost between frames: nothing to drop
+        {"<M,E,600,20,9|9,><C,>", {"C,"}},
+        {"|<V,1,>", {"V,1,"}},
+    };
+    for (const Case& c : cases) {
+        FrameReader<128> reader;
+        std::vector<std::string> frames;
+        for (const char* p = c.bytes; *p; ++p) {
+            if (*p == '|') {
+                reader.discard();
+                continue;
+            }
+            if (reader.feed(*p)) {
+                const Frame f = reader.frame();
+                const Slice body = f.fields(0, f.fieldCount());
+                frames.push_back(std::string(1, f.letter()) + "," + std::string(body.data, body.length) +
+                                 (body.length ? "," : ""));
+            }
+        }
+        EXPECT_EQ(frames, c.frames) << c.bytes;
+    }
+}
+
+// The software keyer's side of the calibration table: the level of the last
+// calibration message heard before Stop is the level the keyer stores, the
+// window shows it, and nothing more starts sounding after Stop. Stop comes at
+// moments all through a step: before anything was heard, during the half
+// second after a level, while a message sounds, between steps.
+TEST(CalibrationHeard, theSoftwareKeyerStoresTheLevelHeardWhenTheUserStops)
+{
+    for (const int stopMs : {1200, 1700, 3300, 4200, 4700, 6900, 8100, 12600, 17400}) {
+        const auto run = test::CalibrationRun::upTo(stopMs);
+        softkeyer::KeyerState state;
+        test::ScriptedRandom random;
+        softkeyer::SoftKeyer soft(state, random);
+        std::vector<softkeyer::SoundingEvent> placed;
+        soft.onSounding([&placed](const softkeyer::SoundingEvent& e) { placed.push_back(e); });
+        std::vector<float> audio;
+        const auto renderTo = [&](double ms) {
+            const auto target = static_cast<std::size_t>(ms * softkeyer::sampleRate / 1000.0);
+            const std::size_t from = audio.size();
+            if (target <= from)
+                return;
+            audio.resize(target);
+            soft.render(audio.data() + from, target - from);
+        };
+        for (const auto& c : run.commands) {
+            renderTo(c.ms);
+            soft.feed(c.command);
+        }
+        renderTo(stopMs + 5000.0);
+
+        std::optional<double> heard;
+        int startedAfterStop = 0;
+        for (const auto& e : placed) {
+            float peak = 0;
+            for (auto i = e.down; i < e.up && i < static_cast<std::int64_t>(audio.size()); ++i)
+                peak = std::max(peak, std::abs(audio[static_cast<std::size_t>(i)]));
+            if (peak < 1e-4f)
+                continue;   // dropped before it began
+            if (e.startMs() < stopMs)
+                heard = peak / softkeyer::SoftKeyer::fullScale * 255.0;
+            else
+                ++startedAfterStop;
+        }
+        EXPECT_EQ(state.top(), run.lastLevelSent()) << stopMs;
+        EXPECT_EQ(run.shownLevel, state.top()) << stopMs;
+        if (heard) {
+            EXPECT_NEAR(*heard, state.top(), 1.0) << stopMs;
+        }
+        EXPECT_EQ(startedAfterStop, 0) << stopMs;
     }
 }
 

@@ -93,6 +93,36 @@ TEST_F(ImportFixture, superCheckPartialFileSkipsItsCommentsAndGivesEveryCallARep
     EXPECT_EQ(import.results(), expected);
 }
 
+// Lists saved by a spreadsheet program: every text cell in quotes, a comma or
+// doubled quotes inside a cell, empty trailing cells, and (as spreadsheets on
+// Windows save them) a byte-order mark with CR LF line ends. The callers are
+// the same as from the plain list, and no quote reaches a pool line.
+TEST_F(ImportFixture, listsSavedByASpreadsheetGiveTheirCallersWithoutQuotes)
+{
+    struct Case {
+        Contest contest;
+        const char* fixture;
+        std::vector<std::string> beginnings;
+    };
+    const std::vector<std::string> members{"<D,K1ZQX,Alice,1234,", "<D,W9QZX,Smith  Bob,4321,",
+                                           "<D,AB1QZ,Carol \"CJ\",55,"};
+    const Case cases[] = {
+        {Contest::VexilZpt, "members-saved-quoted.csv", members},
+        {Contest::VexilZpt, "members-saved-bom-crlf.csv", members},
+        {Contest::ArrlDxCw, "calls-saved-quoted.csv", {"<D,DL9QZQ,5NN,KW,", "<D,JA1QQZ,5NN,KW,", "<D,VK3QZZ,5NN,400,"}},
+    };
+    folder.write("ARRL-DX-Powers.txt", "\"KW\"\r\n");   // a one-column list saved the same way
+    for (const Case& c : cases) {
+        setUp(c.contest, readWholeFile(std::string(ZPT_SOURCE_DIR "/tests/pool/fixtures/") + c.fixture));
+        import.process();
+        const auto& lines = import.results();
+        ASSERT_EQ(lines.size(), c.beginnings.size()) << c.fixture;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].rfind(c.beginnings[i], 0), 0u) << c.fixture << ": " << lines[i];
+        EXPECT_TRUE(prompts.asked.empty()) << c.fixture;
+    }
+}
+
 TEST_F(ImportFixture, drawnRangesReachTheChosenMinimaAndMaxima)
 {
     std::string source;

@@ -1,5 +1,7 @@
 #include "softkeyer/SoftKeyer.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -234,6 +236,7 @@ TEST_F(SoftKeyerTest, survivesAnyMixOfCommandsAndFields)
                                              std::string(300, 'O'), "\xff\x01"};
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(engine); };
     std::vector<float> buffer(4800);
+    std::vector<std::size_t> levelCommandAt;   // a level command drops what has not started
     for (int i = 0; i < 3000; ++i) {
         std::string frame = "<";
         frame.push_back(letters[pick(letters.size())]);
@@ -241,6 +244,8 @@ TEST_F(SoftKeyerTest, survivesAnyMixOfCommandsAndFields)
         const std::size_t fields = pick(9);
         for (std::size_t f = 0; f < fields; ++f)
             frame += values[pick(values.size())] + ",";
+        if (frame[1] == 'V' || frame[1] == 'U')
+            levelCommandAt.push_back(sounded.size());
         keyer.feed(frame + ">");
         if (i % 50 == 0)
             keyer.render(buffer.data(), buffer.size());
@@ -252,9 +257,12 @@ TEST_F(SoftKeyerTest, survivesAnyMixOfCommandsAndFields)
         EXPECT_GE(e.pitch, 100);
         EXPECT_LE(e.pitch, 4000);
     }
-    // Everything placed follows one after another.
-    for (std::size_t i = 1; i < sounded.size(); ++i)
-        EXPECT_GT(sounded[i].down, sounded[i - 1].up);
+    // Everything placed follows one after another, up to a level command.
+    for (std::size_t i = 1; i < sounded.size(); ++i) {
+        if (std::find(levelCommandAt.begin(), levelCommandAt.end(), i) == levelCommandAt.end()) {
+            EXPECT_GT(sounded[i].down, sounded[i - 1].up);
+        }
+    }
 }
 
 TEST(KeyerState, levelsAndEdgeSurviveARestart)
@@ -275,6 +283,24 @@ TEST(KeyerState, levelsAndEdgeSurviveARestart)
     EXPECT_EQ(again.bottom(), 20);
     EXPECT_EQ(again.edgeMs(), 7);
     EXPECT_EQ(folder.read(KeyerState::fileName), "TOP_LEVEL=180\r\nBOTTOM_LEVEL=20\r\nEDGE_MS=7\r\n");
+}
+
+// The window and the command line may both run a keyer on the same file; a
+// temporary name of their own each, flushed before the rename, keeps a store
+// from failing on the other's leftover and leaves nothing behind.
+TEST(KeyerState, storingNeedsNoFixedTemporaryNameAndLeavesNoTemporaryFile)
+{
+    test::TempFolder folder;
+    const std::string path = folder.file(KeyerState::fileName);
+    std::filesystem::create_directory(path + ".tmp");   // in the way of a fixed temporary name
+    KeyerState state(path);
+    EXPECT_TRUE(state.setTop(77));
+    EXPECT_EQ(KeyerState(path).top(), 77);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{KeyerState::fileName, std::string(KeyerState::fileName) + ".tmp"}));
 }
 
 TEST(KeyerState, aDamagedFileLeavesTheDefaults)

@@ -87,8 +87,9 @@ TEST_F(ArduinoTestsWindow, startAndTicksMoveTheMaximumSliderAndItsLabelUntilStop
     window.tmSetMaxVolTimer();
     EXPECT_EQ(world.keyer.commands(),
               (std::vector<std::string>{"<V,0,>", "<M,VVV,500,20,0,>", "<V,12,>", "<M,VVV,500,20,12,>"}));
-    EXPECT_EQ(child<QSlider>("tbMaxVolume")->value(), 10);
-    EXPECT_EQ(label("lblMaxVol"), "10");
+    // The slider shows the level sent last.
+    EXPECT_EQ(child<QSlider>("tbMaxVolume")->value(), 5);
+    EXPECT_EQ(label("lblMaxVol"), "5");
 
     click("bnStopMaxVol");
     EXPECT_FALSE(child<QSlider>("tbMaxVolume")->isEnabled());
