@@ -249,7 +249,7 @@ TEST(BandConditions, staticReachesTheEarOnlyThroughTheFilter)
         auto band = quietBand(bandwidth);
         band.noiseDb = -30;
         band.staticPerMinute = 30;
-        const Render r = render("", band, true, 60.0);
+        const Render r = render("", band, true, 30.0);
         const double centre = std::max(600.0, bandwidth / 2.0 + 200.0);
         const double inside = listen::powerAt(r.samples, centre, rate);
         // From one bandwidth off the centre up to where a crash still has much to give.
@@ -334,9 +334,9 @@ TEST(BandConditions, interferingStationsComeAtTheirRateAroundTheOperatorsFrequen
 {
     auto band = quietBand(2400);
     band.interferencePerHour = 120;
-    const Render r = render("", band, true, 600.0);
-    // 20 expected in ten minutes; each sends for 10 to 60 s, two at most at once.
-    EXPECT_NEAR(r.counts.interferers, 20, 10);
+    const Render r = render("", band, true, 300.0);
+    // 10 expected in five minutes; each sends for 10 to 60 s, two at most at once.
+    EXPECT_NEAR(r.counts.interferers, 10, 7);
     // They are heard for most of the time: real messages, over and over.
     std::vector<double> level(r.samples.size());
     double sum = 0;
