@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "softkeyer/AudioOutput.h"
 #include "softkeyer/KeyerState.h"
 #include "softkeyer/PacedOutput.h"
+#include "softkeyer/PortAudioOutput.h"
 #include "softkeyer/SoftKeyer.h"
 #include "softkeyer/SoftKeyerPort.h"
 #include "softkeyer/WavWriter.h"
@@ -36,7 +38,8 @@ using namespace zpt::softkeyer;
 constexpr const char* usage =
     "Usage: zpt-softkeyer (--pty | --in FILE|-) [--wav FILE] [--events] [--edge MS]\n"
     "                     [--band PRESET] [--noise DB] [--bandwidth HZ] [--fading DEPTH]\n"
-    "                     [--flutter PERCENT] [--static N] [--interference N] [--seed N]\n"
+    "                     [--flutter PERCENT] [--static N] [--interference N] [--doppler HZ]\n"
+    "                     [--qsk] [--seed N]\n"
     "  --pty        make a pseudo-terminal, print its path and sound what arrives there\n"
     "               until interrupted\n"
     "  --in FILE    sound the commands in FILE; - reads standard input\n"
@@ -54,6 +57,9 @@ constexpr const char* usage =
     "  --flutter PERCENT   share of the callers with fast flutter, 0 to 100\n"
     "  --static N          static crash bursts a minute, 0 to 30\n"
     "  --interference N    interfering stations an hour, 0 to 600\n"
+    "  --doppler HZ        how fast the paths fade, 0.05 to 2 Hz (0.1 quiet, 0.5 moderate,\n"
+    "                      1 disturbed)\n"
+    "  --qsk               hear the band between the elements of your own messages\n"
     "  --seed N            repeat the same noise, fading and caller pauses\n";
 
 struct Options {
@@ -65,6 +71,8 @@ struct Options {
     std::optional<BandPreset> preset;
     std::optional<int> noiseDb, bandwidthHz, fadingDepth, flutterShare, staticPerMinute, interferencePerHour;
     std::optional<std::uint32_t> seed;
+    std::optional<double> dopplerHz;
+    bool qsk = false;
 };
 
 // A whole decimal number within the range, an optional minus sign first.
@@ -94,6 +102,16 @@ std::optional<Options> parse(int argc, char** argv)
             o.pty = true;
         } else if (arg == "--events") {
             o.events = true;
+        } else if (arg == "--qsk") {
+            o.qsk = true;
+        } else if (arg == "--doppler") {
+            const auto v = value();
+            char* end = nullptr;
+            const double hz = v ? std::strtod(v->c_str(), &end) : 0.0;
+            if (!v || v->empty() || *end != '\0' || !(hz >= BandConditions::slowestSpreadHz) ||
+                hz > BandConditions::fastestSpreadHz)
+                return std::nullopt;
+            o.dopplerHz = hz;
         } else if (arg == "--band") {
             const auto v = value();
             const auto preset = v ? presetFromName(*v) : std::nullopt;
@@ -187,7 +205,7 @@ BandConditions bandConditions(const Options& o, const std::string& folder)
     if (o.preset)
         c = presetConditions(*o.preset);
     const bool single = o.noiseDb || o.bandwidthHz || o.fadingDepth || o.flutterShare || o.staticPerMinute ||
-                        o.interferencePerHour;
+                        o.interferencePerHour || o.dopplerHz;
     if (single)
         c.preset = BandPreset::Custom;
     if (o.noiseDb)
@@ -204,6 +222,10 @@ BandConditions bandConditions(const Options& o, const std::string& folder)
         c.staticPerMinute = *o.staticPerMinute;
     if (o.interferencePerHour)
         c.interferencePerHour = *o.interferencePerHour;
+    if (o.dopplerHz)
+        c.dopplerSpreadHz = *o.dopplerHz;
+    if (o.qsk)
+        c.qsk = true;
     return c;
 }
 
@@ -246,9 +268,14 @@ int renderFileToWav(SoftKeyer& keyer, const Options& o)
     return 0;
 }
 
-int soundFile(SoftKeyer& keyer, const Options& o)
+SoundOutputs soundCard(const std::string& device)
 {
-    auto output = SoundOutputs(tell)();
+    return SoundOutputs(tell, [device]() -> std::unique_ptr<AudioOutput> { return PortAudioOutput::open(device); });
+}
+
+int soundFile(SoftKeyer& keyer, const Options& o, const std::string& device)
+{
+    auto output = soundCard(device)();
     output->start(keyer);
     const bool read = readInput(*o.in, [&](std::string_view bytes) { keyer.feed(bytes); });
     while (!keyer.idle())
@@ -258,7 +285,7 @@ int soundFile(SoftKeyer& keyer, const Options& o)
     return read ? 0 : 1;
 }
 
-int servePty(SoftKeyer& keyer, const Options& o)
+int servePty(SoftKeyer& keyer, const Options& o, const std::string& device)
 {
     // Interrupts are taken by this thread alone, after the others have started.
     sigset_t stopSignals;
@@ -271,12 +298,12 @@ int servePty(SoftKeyer& keyer, const Options& o)
     std::unique_ptr<WavWriter> wav;
     if (o.wav)
         wav = std::make_unique<WavWriter>(*o.wav, sampleRate);
-    SoundOutputs soundCard(tell);
+    SoundOutputs card = soundCard(device);
     SoftKeyerPort port(keyer, [&]() -> std::unique_ptr<AudioOutput> {
         if (wav)
             return std::make_unique<PacedOutput>(
                 [&wav](const float* samples, std::size_t count) { wav->write(samples, count); });
-        return soundCard();
+        return card();
     });
     std::printf("%s\n", port.open().c_str());
     std::fflush(stdout);
@@ -305,16 +332,17 @@ int main(int argc, char** argv)
         const std::uint32_t seed = options->seed ? *options->seed : std::random_device{}();
         auto random = options->seed ? zpt::MersenneRandom(seed) : zpt::MersenneRandom();
         SoftKeyer keyer(state, random, seed);
-        keyer.setBandConditions(bandConditions(*options, folder));
+        const BandConditions band = bandConditions(*options, folder);
+        keyer.setBandConditions(band);
         keyer.setSessionRunning(true);
         keyer.onNotice(tell);
         if (options->events)
             keyer.onSounding(printEvent);
         if (options->pty)
-            return servePty(keyer, *options);
+            return servePty(keyer, *options, band.soundDevice);
         if (options->wav)
             return renderFileToWav(keyer, *options);
-        return soundFile(keyer, *options);
+        return soundFile(keyer, *options, band.soundDevice);
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
         return 1;
