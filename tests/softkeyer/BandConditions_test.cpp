@@ -117,12 +117,17 @@ TEST(BandConditions, sameSeedSameBandOtherSeedOtherBand)
 
 TEST(BandConditions, sideToneIsNeverFilteredFadedOrNoised)
 {
-    // Outside a session the band is quiet, so the side tone is all there is.
+    // Outside a session the band is quiet, so the side tone is all there is,
+    // keyed the moment later that the receiver takes to go quiet.
     const std::string commands = "<M,PARIS PARIS,700,30,180,>";
     const Render clean = render(commands, std::nullopt, false);
+    const auto lead = static_cast<std::size_t>(BandStage::muteLead(rate));
     for (auto preset : {BandPreset::Light, BandPreset::Medium, BandPreset::Heavy}) {
         const Render band = render(commands, presetConditions(preset), false);
-        EXPECT_EQ(band.samples, clean.samples) << presetName(preset);
+        ASSERT_GE(band.samples.size(), clean.samples.size()) << presetName(preset);
+        EXPECT_TRUE(std::all_of(band.samples.begin(), band.samples.begin() + long(lead), [](float v) { return v == 0.0f; }));
+        EXPECT_TRUE(std::equal(clean.samples.begin(), clean.samples.end() - long(lead), band.samples.begin() + long(lead)))
+            << presetName(preset);
     }
 }
 
