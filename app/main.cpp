@@ -22,6 +22,7 @@
 #include "softkeyer/BandConditionsFile.h"
 #include "softkeyer/AudioOutput.h"
 #include "softkeyer/KeyerState.h"
+#include "softkeyer/PortAudioOutput.h"
 #include "softkeyer/SoftKeyer.h"
 #include "softkeyer/SoftKeyerPort.h"
 
@@ -43,10 +44,24 @@ int main(int argc, char** argv)
         zpt::MersenneRandom softKeyerRandom;
         zpt::softkeyer::SoftKeyer softKeyer(softKeyerState, softKeyerRandom, std::random_device{}());
         const std::string bandPath = folder + "/" + zpt::softkeyer::bandConditionsFileName;
-        auto readBand = [&softKeyer, &bandPath] {
-            softKeyer.setBandConditions(zpt::softkeyer::readBandConditions(bandPath));
+        // The sound device chosen with the band conditions, opened each time the keyer starts sounding.
+        std::string soundDevice;
+        zpt::softkeyer::SoundOutputs soundCard([&prompts](const std::string& text) { prompts.message(text); },
+                                               [&soundDevice]() -> std::unique_ptr<zpt::softkeyer::AudioOutput> {
+                                                   return zpt::softkeyer::PortAudioOutput::open(soundDevice);
+                                               });
+        // A value of the file not understood is named once a run, not at every connect.
+        std::string toldBandNotice;
+        auto readBand = [&softKeyer, &bandPath, &prompts, &toldBandNotice, &soundDevice] {
+            const auto reading = zpt::softkeyer::readBandConditionsFile(bandPath);
+            softKeyer.setBandConditions(reading.conditions);
+            soundDevice = reading.conditions.soundDevice;
+            const std::string notice = zpt::softkeyer::notUnderstoodNotice(reading);
+            if (!notice.empty() && notice != toldBandNotice) {
+                toldBandNotice = notice;
+                prompts.message(notice);
+            }
         };
-        zpt::softkeyer::SoundOutputs soundCard([&prompts](const std::string& text) { prompts.message(text); });
         // The band is read again each time the keyer starts sounding.
         zpt::softkeyer::SoftKeyerPort softKeyerPort(softKeyer, [&soundCard, &readBand] {
             readBand();

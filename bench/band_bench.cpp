@@ -3,15 +3,18 @@
 // callers' timing and pitch stay as they are under every preset.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "bench/SessionCommands.h"
 #include "core/Random.h"
+#include "softkeyer/PortAudioOutput.h"
 #include "softkeyer/SoftKeyer.h"
 #include "tests/softkeyer/BandListener.h"
 #include "tests/softkeyer/ToneDecoder.h"
@@ -52,8 +55,8 @@ std::vector<float> renderBand(const std::string& commands, const BandConditions&
 
 void filterFigures()
 {
-    std::printf("Receiver filter (side tone 600 Hz): taps, delay, gain at the centre and at twice the bandwidth\n"
-                "from it (designed response), and band noise rendered for 20 s measured beside the band\n");
+    std::printf("Receiver filter (side tone 600 Hz): designed -6 dB and -60 dB widths, shape factor, level at\n"
+                "20 and 100 Hz and one bandwidth off; band noise rendered for 20 s, measured one bandwidth off\n");
     for (int bandwidth : BandConditions::bandwidths) {
         BandStage stage(1);
         BandConditions band = presetConditions(BandPreset::Heavy);
@@ -61,16 +64,75 @@ void filterFigures()
         band.staticPerMinute = 0;
         band.interferencePerHour = 0;
         stage.setConditions(band);
+        const FilterDesign& f = stage.filter();
         const double centre = stage.centreHz();
-        const double away = centre + 2.0 * bandwidth;
+        const double w6 = f.widthAt(-6.0);
+        const double w60 = f.widthAt(-60.0);
         const auto noise = renderBand("", band, 20.0);
         const double inside = listen::powerAt(noise, centre, sampleRate);
-        const double beside = listen::powerAt(noise, away, sampleRate);
-        std::printf("  %4d Hz: centre %6.1f Hz, %4zu taps, delay %5.2f ms; designed %+7.2f dB at %6.0f Hz; "
-                    "noise there %6.1f dB below the band\n",
-                    bandwidth, centre, stage.filterLength(), (stage.filterLength() - 1) / 2.0 * 1000.0 / sampleRate,
-                    stage.filterGainDb(away) - stage.filterGainDb(centre), away,
-                    10.0 * std::log10(inside / beside));
+        const double beside = listen::powerAt(noise, centre + bandwidth, sampleRate);
+        std::printf("  %4d Hz: centre %6.1f Hz, %zu sections; -6 dB %7.1f Hz, -60 dB %7.1f Hz, shape %.2f; "
+                    "20 Hz %6.1f dB, 100 Hz %6.1f dB, +1 bw %6.1f dB; noise +1 bw %5.1f dB down\n",
+                    bandwidth, centre, f.count, w6, w60, w60 / w6, f.gainDb(20), f.gainDb(100),
+                    f.gainDb(centre + bandwidth), 10.0 * std::log10(inside / beside));
+    }
+    std::printf("\n");
+}
+
+// Static crashes at the heaviest rate: what is heard of them outside the passband.
+void staticFigures()
+{
+    std::printf("Static (30 crash bursts a minute, noise -30 dB, 60 s): level in the passband over the level\n"
+                "at 2-6 kHz, and the share of the heard energy above 1.5 kHz\n");
+    for (int bandwidth : {250, 500, 1000}) {
+        BandConditions band = presetConditions(BandPreset::Heavy);
+        band.bandwidthHz = bandwidth;
+        band.fading = false;
+        band.interferencePerHour = 0;
+        band.staticPerMinute = 30;
+        const auto heard = renderBand("", band, 60.0);
+        const double centre = std::max(600.0, bandwidth / 2.0 + 200.0);
+        const double inside = listen::powerAt(heard, centre, sampleRate);
+        double outside = 0;
+        for (double hz = 2000; hz <= 6000; hz += 250)
+            outside = std::max(outside, listen::powerAt(heard, hz, sampleRate));
+        double total = 0, high = 0;
+        for (double hz = 10; hz < 12000; hz += 10) {
+            const double p = listen::powerAt(heard, hz, sampleRate);
+            total += p;
+            high += hz > 1500 ? p : 0.0;
+        }
+        std::printf("  %4d Hz: in band over 2-6 kHz %5.1f dB; energy above 1.5 kHz %.2e of all\n", bandwidth,
+                    10.0 * std::log10(inside / outside), high / total);
+    }
+    std::printf("\n");
+}
+
+// The user's own messages at the top level under every preset, crashes all
+// through them: the loudest sample of the mix.
+void sideToneFigures()
+{
+    std::printf("Side tone at the top level (V 255, messages at level 255) with a session running, 30 crash\n"
+                "bursts a minute: loudest sample of the mix, full scale 1.0\n");
+    const std::string commands = "<V,255,><U,0,>" + sessionCommands();
+    for (BandPreset preset : presets) {
+        for (bool qsk : {false, true}) {
+            BandConditions band = presetConditions(preset);
+            if (band.on())
+                band.staticPerMinute = 30;
+            band.qsk = qsk;
+            std::string loud = commands;
+            for (std::size_t at = loud.find(",200,>"); at != std::string::npos; at = loud.find(",200,>", at))
+                loud.replace(at, 6, ",255,>");
+            const auto mix = renderBand(loud, band);
+            float peak = 0;
+            for (float v : mix)
+                peak = std::max(peak, std::abs(v));
+            std::printf("  %-6s %-4s peak %.4f over %.0f s\n", std::string(presetName(preset)).c_str(),
+                        qsk ? "QSK" : "semi", peak, mix.size() / double(sampleRate));
+            if (!band.on())
+                break;
+        }
     }
     std::printf("\n");
 }
@@ -167,19 +229,98 @@ void BM_RenderThroughBand(benchmark::State& st)
 }
 BENCHMARK(BM_RenderThroughBand)
     ->ArgNames({"preset", "bandwidth"})
-    ->Args({0, 500})
-    ->Args({1, 500})
-    ->Args({2, 500})
-    ->Args({3, 500})
-    ->Args({3, 250})
-    ->Args({3, 2400})
+    ->ArgsProduct({{0, 1, 2, 3}, {250, 500, 1000, 2400}})
     ->Unit(benchmark::kMillisecond);
+
+// A sound card's clock against the keyer, as a callback-driven card runs it:
+// whenever a period's room is free in its buffer it asks for the next period,
+// and the buffer must never run dry. The keyer renders a whole session under
+// Heavy at 250 Hz (the dearest setting) on an ordinary thread while the
+// machine does whatever else it does.
+struct CardRun {
+    double bufferSeconds;
+    long underruns = 0;
+    double silentMs = 0;
+    double longestRenderMs = 0;
+    double latestWakeMs = 0;
+};
+
+void runCard(CardRun& run, double seconds)
+{
+    BandConditions band = presetConditions(BandPreset::Heavy);
+    band.bandwidthHz = 250;
+    std::string commands;
+    while (commands.size() < static_cast<std::size_t>(seconds) * 40)
+        commands += sessionCommands();
+    BandKeyer k(band, commands);
+    using Clock = std::chrono::steady_clock;
+    const std::int64_t period = 256;
+    const auto bufferFrames = static_cast<std::int64_t>(run.bufferSeconds * sampleRate);
+    const std::int64_t total = static_cast<std::int64_t>(seconds * sampleRate);
+    std::vector<float> buffer(static_cast<std::size_t>(period));
+    auto framesAt = [](Clock::duration d) {
+        return std::chrono::duration_cast<std::chrono::microseconds>(d).count() * sampleRate / 1'000'000;
+    };
+    std::int64_t delivered = 0;
+    while (delivered < bufferFrames) {
+        k.keyer.render(buffer.data(), buffer.size());
+        delivered += period;
+    }
+    const auto start = Clock::now();
+    while (framesAt(Clock::now() - start) < total) {
+        const auto due = start + std::chrono::microseconds((delivered + period - bufferFrames) * 1'000'000 / sampleRate);
+        std::this_thread::sleep_until(due);
+        const auto woke = Clock::now();
+        run.latestWakeMs = std::max(run.latestWakeMs, std::chrono::duration<double, std::milli>(woke - due).count());
+        k.keyer.render(buffer.data(), buffer.size());
+        const auto done = Clock::now();
+        run.longestRenderMs = std::max(run.longestRenderMs, std::chrono::duration<double, std::milli>(done - woke).count());
+        const std::int64_t played = framesAt(done - start);
+        if (played > delivered) {
+            // The card ran dry and played silence until this period came.
+            ++run.underruns;
+            run.silentMs += static_cast<double>(played - delivered) * 1000.0 / sampleRate;
+            delivered = played;
+        }
+        delivered += period;
+    }
+}
+
+int underrunFigures(double seconds)
+{
+    std::printf("Simulated sound card, %.0f s session under Heavy at 250 Hz, 256-frame periods, machine load %.1f\n",
+                seconds, [] {
+                    double load = 0;
+                    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+                        if (std::fscanf(f, "%lf", &load) != 1)
+                            load = 0;
+                        std::fclose(f);
+                    }
+                    return load;
+                }());
+    std::vector<CardRun> runs{{PortAudioOutput::bufferSeconds}, {2.0 * 256 / sampleRate}};
+    std::vector<std::thread> threads;
+    for (CardRun& r : runs)
+        threads.emplace_back([&r, seconds] { runCard(r, seconds); });
+    for (std::thread& t : threads)
+        t.join();
+    for (const CardRun& r : runs)
+        std::printf("  buffer %5.1f ms: %ld underruns, %.1f ms of silence; longest period render %.2f ms, "
+                    "latest wake-up %.1f ms\n",
+                    r.bufferSeconds * 1000.0, r.underruns, r.silentMs, r.longestRenderMs, r.latestWakeMs);
+    return 0;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const bool figures = argc < 2 || std::string(argv[1]) != "--underruns";
+    if (!figures)
+        return underrunFigures(argc > 2 ? std::atof(argv[2]) : 600.0);
     filterFigures();
+    staticFigures();
+    sideToneFigures();
     timingAndPitchFigures();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,7 @@
 #include "softkeyer/BandConditions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace zpt::softkeyer {
@@ -23,14 +24,19 @@ BandConditions presetConditions(BandPreset preset)
     BandConditions c;
     c.preset = preset;
     switch (preset) {
+    // The fading after the three classes of mid-latitude paths: quiet,
+    // moderate and disturbed, by their Doppler spread.
     case BandPreset::Light:
-        c = {preset, -50, 500, true, 50, 0, 2, 30};
+        c = {.preset = preset, .noiseDb = -50, .bandwidthHz = 500, .fading = true, .fadingDepth = 50,
+             .dopplerSpreadHz = 0.1, .flutterShare = 0, .staticPerMinute = 2, .interferencePerHour = 30, .qsk = false, .soundDevice = {}};
         break;
     case BandPreset::Medium:
-        c = {preset, -40, 500, true, 80, 10, 6, 60};
+        c = {.preset = preset, .noiseDb = -40, .bandwidthHz = 500, .fading = true, .fadingDepth = 80,
+             .dopplerSpreadHz = 0.5, .flutterShare = 10, .staticPerMinute = 6, .interferencePerHour = 60, .qsk = false, .soundDevice = {}};
         break;
     case BandPreset::Heavy:
-        c = {preset, -30, 500, true, 100, 25, 15, 120};
+        c = {.preset = preset, .noiseDb = -30, .bandwidthHz = 500, .fading = true, .fadingDepth = 100,
+             .dopplerSpreadHz = 1.0, .flutterShare = 25, .staticPerMinute = 15, .interferencePerHour = 120, .qsk = false, .soundDevice = {}};
         break;
     case BandPreset::Custom:
         c.preset = BandPreset::Off;
@@ -51,11 +57,21 @@ std::optional<BandPreset> presetFromName(std::string_view name)
     return std::nullopt;
 }
 
+double staticOverNoiseDb(int staticPerMinute)
+{
+    return std::clamp(10.0 + 20.0 * std::log10(std::max(staticPerMinute, 1) / 2.0), 10.0, 35.0);
+}
+
 BandConditions withinRanges(BandConditions c)
 {
     c.noiseDb = std::clamp(c.noiseDb, BandConditions::quietestNoiseDb, BandConditions::loudestNoiseDb);
+    // Brought near the offered ones first, so no distance can overflow.
+    const int bandwidth = std::clamp(c.bandwidthHz, 0, 10000);
     c.bandwidthHz = *std::min_element(BandConditions::bandwidths.begin(), BandConditions::bandwidths.end(),
-                                      [&c](int a, int b) { return std::abs(a - c.bandwidthHz) < std::abs(b - c.bandwidthHz); });
+                                      [bandwidth](int a, int b) { return std::abs(a - bandwidth) < std::abs(b - bandwidth); });
+    if (!(c.dopplerSpreadHz >= BandConditions::slowestSpreadHz))   // also NaN
+        c.dopplerSpreadHz = BandConditions::slowestSpreadHz;
+    c.dopplerSpreadHz = std::min(c.dopplerSpreadHz, BandConditions::fastestSpreadHz);
     c.fadingDepth = std::clamp(c.fadingDepth, 0, 100);
     c.flutterShare = std::clamp(c.flutterShare, 0, 100);
     c.staticPerMinute = std::clamp(c.staticPerMinute, 0, 30);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "softkeyer/BandConditions.h"
 
@@ -10,9 +11,21 @@ namespace zpt::softkeyer {
 // settings file. The hardware keyer plays a clean tone and never reads it.
 inline constexpr const char* bandConditionsFileName = "BandConditions.rst";
 
-// The stored conditions; a missing file, or one that cannot be read, is Off.
-// Values out of range are brought into range, unknown presets count as Custom.
+// The stored conditions, and the lines whose values were not understood
+// ("KEY=value", in file order); those settings keep their defaults.
+struct BandConditionsReading {
+    BandConditions conditions;
+    std::vector<std::string> notUnderstood;
+};
+
+// A missing file, or one that cannot be read, is Off. Values are read with
+// blanks around them and a plus sign allowed; values out of range are brought
+// into range, unknown presets count as Custom.
+BandConditionsReading readBandConditionsFile(const std::string& path);
 BandConditions readBandConditions(const std::string& path);
+
+// What to tell the user about a reading: empty when every value was understood.
+std::string notUnderstoodNotice(const BandConditionsReading& reading);
 
 // Replaces the file (CR LF lines, written beside it and renamed over it).
 // Throws FileError when it cannot be written; the old file is then intact.

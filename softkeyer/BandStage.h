@@ -1,8 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -10,12 +10,14 @@
 #include "softkeyer/BandConditions.h"
 #include "softkeyer/BandRandom.h"
 #include "softkeyer/Fading.h"
+#include "softkeyer/ReceiverFilter.h"
 #include "softkeyer/Transmission.h"
 
 namespace zpt::softkeyer {
 
-// One caller's transmission as the band stage hears it; station tells whose
-// signal it is, so each station keeps its own fading from one over to the next.
+// One transmission as the band stage hears it; station tells whose signal it
+// is, so each station keeps its own path through the ionosphere, however many
+// sound at once.
 struct BandVoice {
     std::int64_t start = 0;
     const Transmission* transmission = nullptr;
@@ -28,77 +30,127 @@ struct BandCounts {
     int interferers = 0;
 };
 
-// The receiver between the callers and the ear: each caller with its own
-// fading, band noise, static and now and then an interfering station, through
-// a receiver filter centred on the side-tone pitch and an AGC that keeps
-// crashes from hurting. Band noise, static and interference sound only while a
-// session runs, and fade in and out over half a second.
+// A station near the operator's frequency with what it sends over and over:
+// a CQ, or the two overs of its QSOs while it works a pileup of its own.
+struct InterferingStation {
+    double pitch = 0;
+    std::vector<std::unique_ptr<Transmission>> messages;
+    std::int64_t pause = 0;
+};
+
+// The receiver between the callers and the ear. Each caller comes through its
+// own fading path; band noise, static and interfering stations join them; an
+// AGC takes its level from everything a receiver's wide front end passes, and
+// only then the narrow filter, centred on the side-tone pitch, selects what
+// is heard. While the user keys, the receiver is muted, as a transceiver
+// mutes it: between the elements with full break-in, until the message is
+// over without it. Noise, static and interference sound only while a session
+// runs, and fade in and out over half a second.
+//
+// Everything the audio thread does is sample by sample from state of fixed
+// size: the same seed gives the same sound whatever the block sizes, and
+// rendering allocates nothing. Filters are designed by tune() on the caller's
+// thread and handed over whole by install().
 class BandStage {
 public:
     static constexpr double gateSeconds = 0.5;
     static constexpr double referenceBandHz = 500.0;   // the band the noise level is given in
     static constexpr int defaultCentreHz = 600;
+    static constexpr std::size_t maxStations = 16;     // heard at once; the longest silent makes room
+    static constexpr std::size_t maxInterferers = 2;
+    static constexpr std::size_t chunk = 256;
+    static constexpr double muteRampSeconds = 0.003;
+    static constexpr double semiBreakInSeconds = 0.2;  // the band comes back this long after a message
+
+    // What the receiver is set to, with all that is designed for it.
+    struct Tuning {
+        BandConditions conditions;
+        int pitch = defaultCentreHz;
+        double centre = defaultCentreHz;
+        FilterDesign selectivity;
+        std::vector<InterferingStation> interfering;
+    };
+
+    // How long before its first rise a side tone must be handed to render().
+    static constexpr std::int64_t muteLead(int rate) { return static_cast<std::int64_t>(muteRampSeconds * rate) + 1; }
 
     explicit BandStage(std::uint64_t seed, int rate = 48000);
     ~BandStage();
     BandStage(const BandStage&) = delete;
     BandStage& operator=(const BandStage&) = delete;
 
+    // The receiver for these conditions and this side-tone pitch, designed on
+    // the calling thread; install() puts it in place (cheaply, under whatever
+    // lock the renderer holds) and gives back the one it replaces, to be
+    // destroyed outside that lock.
+    std::unique_ptr<Tuning> tune(const BandConditions& conditions, int pitchHz) const;
+    std::unique_ptr<Tuning> install(std::unique_ptr<Tuning> tuning);
+    // Both in one, where one thread does everything.
     void setConditions(const BandConditions& conditions);
-    const BandConditions& conditions() const { return conditions_; }
-    bool on() const { return conditions_.on(); }
-    // The amplitude of a caller at the top level: the noise, static and the
-    // AGC's knee are placed relative to it.
-    void setTopAmplitude(double amplitude);
-    // The receiver is tuned so that the side tone's pitch is the filter's centre.
     void setCentre(int pitchHz);
-    void setSessionRunning(bool running) { running_ = running; }
 
-    // Renders [from, from + count) of the band and adds it into out.
-    void render(std::int64_t from, const std::vector<BandVoice>& voices, float* out, std::size_t count);
+    const BandConditions& conditions() const;
+    bool on() const { return conditions().on(); }
+    int pitch() const;
+    // The amplitude of a caller at the top level: noise, static, interference
+    // and the AGC's threshold are placed relative to it.
+    void setTopAmplitude(double amplitude) { top_ = amplitude; }
+    void setSessionRunning(bool running);
+
+    // Renders [from, from + count) of the band and adds it into out, where the
+    // user's own side tone (own) already is.
+    void render(std::int64_t from, const std::vector<BandVoice>& voices, const std::vector<BandVoice>& own, float* out,
+                std::size_t count);
 
     BandCounts counts() const { return counts_; }
     // The filter's centre: the side tone's pitch, or higher where the band is
     // too wide to have the pitch in its middle.
     double centreHz() const;
-    // Taps of the receiver filter; its delay is half of them.
-    std::size_t filterLength() const { return taps_.size(); }
-    // The filter's gain at a frequency, in dB (for tests and figures).
     double filterGainDb(double hz) const;
+    const FilterDesign& filter() const;
 
 private:
-    struct Station {
+    struct Channel {
+        bool used = false;
+        std::uint32_t id = 0;
+        std::int64_t heard = 0;
+        std::uint64_t generation = 0;
         std::optional<Fading> slow;
         std::optional<Fading> flutter;
-        std::int64_t heard = 0;
     };
     struct Interferer {
-        std::int64_t start;
-        std::unique_ptr<Transmission> transmission;
-        Fading fading;
+        bool on = false;
+        std::size_t station = 0;
+        std::size_t message = 0;
+        std::int64_t start = 0;   // of the current message
+        std::int64_t until = 0;   // no message starts after this
+        std::int64_t end = 0;     // the last message's end
+        float level = 0;
+        Fading path;
     };
-    struct Liquid;
 
-    void design();
-    Station& station(std::uint32_t id, std::int64_t now);
-    void addStatic(std::int64_t from, float* air, std::size_t count);
-    void addInterference(std::int64_t from, float* air, std::size_t count);
-    void receive(float* air, float* out, std::size_t count);
+    void renderChunk(std::int64_t from, const std::vector<BandVoice>& voices, const std::vector<BandVoice>& own,
+                     float* out, std::size_t count);
+    Channel& channel(std::uint32_t id, std::int64_t now);
+    void addStatic(std::int64_t from, float* band, std::size_t count);
+    void addInterference(std::int64_t from, float* band, std::size_t count);
+    void fillMute(std::int64_t from, const std::vector<BandVoice>& own, std::size_t count);
+    void resetBand();
 
     int rate_;
     std::uint64_t seed_;
-    BandRandom random_;
-    BandConditions conditions_;
+    std::unique_ptr<Tuning> tuning_;
+    std::uint64_t generation_ = 0;
     double top_ = 0.9;
-    int centre_ = defaultCentreHz;
     bool running_ = false;
     float gate_ = 0.0f;
     BandCounts counts_;
 
-    std::vector<float> taps_;
-    std::unique_ptr<Liquid> liquid_;
-    std::map<std::uint32_t, Station> stations_;
+    std::array<Channel, maxStations> channels_{};
 
+    BandRandom noiseRandom_;
+    BandRandom staticRandom_;
+    BandRandom interferenceRandom_;
     std::int64_t nextCrash_ = -1;
     std::int64_t crashEnd_ = -1;
     std::int64_t nextClick_ = -1;
@@ -106,11 +158,28 @@ private:
     double clickDecay_;
 
     std::int64_t nextInterferer_ = -1;
-    std::optional<Interferer> interferer_;
+    std::array<Interferer, maxInterferers> interferers_{};
 
-    std::vector<float> voice_;
-    std::vector<float> air_;
-    std::vector<float> scratch_;
+    FilterDesign roofing_;
+    FilterState roofingState_;
+    FilterState selectivityState_;
+    double envelope_ = 0.0;
+    // What the AGC acts on waits this long, so its gain is down before a
+    // crash arrives; the step it makes is smoothed by the narrow filter after it.
+    std::array<float, 512> delayLine_{};
+    std::size_t delayAt_ = 0;
+    std::int64_t hang_ = 0;
+    double attack_, decay_;
+    std::int64_t hangSamples_;
+    std::size_t delay_;
+    float mute_ = 0.0f;
+    std::int64_t heldUntil_ = 0;   // semi break-in: the band stays muted until then
+
+    std::array<float, chunk> air_{};
+    std::array<float, chunk> band_{};
+    std::array<float, chunk> inPhase_{};
+    std::array<float, chunk> quadrature_{};
+    std::array<float, chunk> muteTarget_{};
 };
 
 } // namespace zpt::softkeyer

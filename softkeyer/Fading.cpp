@@ -1,50 +1,91 @@
 #include "softkeyer/Fading.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace zpt::softkeyer {
+namespace {
 
-Fading::Fading(double rateHz, double depth, std::uint64_t seed, int rate)
-    : random_(seed), depth_(depth), step_(rate / 1000)
+std::uint64_t mix(std::uint64_t z)
 {
-    const double stepsPerSecond = static_cast<double>(rate) / step_;
-    a_ = std::exp(-2.0 * std::numbers::pi * rateHz / stepsPerSecond);
-    // Energy of the impulse response of two equal one-pole sections:
-    // (1-a)^4 * sum (n+1)^2 a^2n = (1-a)^4 (1+a^2) / (1-a^2)^3.
-    const double a2 = a_ * a_;
-    norm_ = std::pow(1.0 - a_, 4) * (1.0 + a2) / std::pow(1.0 - a2, 3);
-    // Run the filter into its steady state so the first gains are already Rayleigh.
-    const int settle = static_cast<int>(8.0 / (1.0 - a_));
-    for (int i = 0; i < settle; ++i)
-        nextPower();
-    to_ = static_cast<float>(amplitudeStep());
-    from_ = to_;
+    z += 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
 }
 
-double Fading::nextPower()
+// A complex normal number of unit mean power, from a counter.
+std::complex<double> complexNormal(std::uint64_t key)
 {
-    const double g = 1.0 - a_;
-    // Each component of the driving noise has variance 1/2, so E|x|^2 = 1.
-    re1_ = a_ * re1_ + g * random_.normal() * std::numbers::sqrt2 / 2;
-    im1_ = a_ * im1_ + g * random_.normal() * std::numbers::sqrt2 / 2;
-    re2_ = a_ * re2_ + g * re1_;
-    im2_ = a_ * im2_ + g * im1_;
-    return (re2_ * re2_ + im2_ * im2_) / norm_;
+    const std::uint64_t a = mix(key);
+    const std::uint64_t b = mix(a ^ 0xD1B54A32D192ED03ull);
+    const double u = (static_cast<double>(a >> 11) + 1.0) * 0x1.0p-53;
+    const double v = static_cast<double>(b >> 11) * 0x1.0p-53;
+    return std::polar(std::sqrt(-std::log(u)), 2.0 * std::numbers::pi * v);
 }
 
-double Fading::amplitudeStep() { return std::sqrt((1.0 - depth_) + depth_ * nextPower()); }
+} // namespace
 
-void Fading::apply(float* samples, std::size_t count)
+Fading::Fading(double spreadHz, double scattered, std::uint64_t seed, int rate)
+    : seed_(mix(seed)), spread_(std::max(spreadHz, 1e-3))
+{
+    scattered = std::clamp(scattered, 0.0, 1.0);
+    scatter_ = std::sqrt(scattered);
+    steady_ = std::sqrt(1.0 - scattered);
+    // A Gaussian kernel of deviation sigmaT seconds gives a Gaussian power
+    // spectrum of deviation 1 / (2 sqrt2 pi sigmaT); six steps to a deviation
+    // keep the spectrum far inside the step rate, so following the gain
+    // linearly between steps adds nothing audible.
+    const double sigmaF = spread_ / 2.0;
+    const double sigmaT = 1.0 / (2.0 * std::numbers::sqrt2 * std::numbers::pi * sigmaF);
+    step_ = std::max<std::int64_t>(1, std::llround(sigmaT / 6.0 * rate));
+    const double sigmaSteps = sigmaT * rate / static_cast<double>(step_);
+    double energy = 0;
+    for (int k = -halfTaps; k <= halfTaps; ++k) {
+        const double g = std::exp(-0.5 * k * k / (sigmaSteps * sigmaSteps));
+        kernel_[k + halfTaps] = g;
+        energy += g * g;
+    }
+    for (double& g : kernel_)
+        g /= std::sqrt(energy);
+}
+
+std::complex<double> Fading::scatterAtStep(std::int64_t step) const
+{
+    std::complex<double> sum = 0;
+    for (int k = -halfTaps; k <= halfTaps; ++k)
+        sum += kernel_[k + halfTaps] * complexNormal(seed_ + static_cast<std::uint64_t>(step + k));
+    return sum;
+}
+
+std::complex<double> Fading::gainAtStep(std::int64_t step)
+{
+    return steady_ + (scatter_ > 0 ? scatter_ * scatterAtStep(step) : 0.0);
+}
+
+std::complex<float> Fading::gainAt(std::int64_t sample)
+{
+    const std::int64_t step = sample >= 0 ? sample / step_ : (sample - step_ + 1) / step_;
+    if (step != cachedStep_) {
+        if (step == cachedStep_ + 1) {
+            from_ = to_;
+        } else {
+            from_ = gainAtStep(step);
+        }
+        to_ = gainAtStep(step + 1);
+        cachedStep_ = step;
+    }
+    const double t = static_cast<double>(sample - step * step_) / static_cast<double>(step_);
+    const std::complex<double> h = from_ + (to_ - from_) * t;
+    return {static_cast<float>(h.real()), static_cast<float>(h.imag())};
+}
+
+void Fading::apply(std::int64_t from, const float* inPhase, const float* quadrature, float* out, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
-        if (phase_ == step_) {
-            phase_ = 0;
-            from_ = to_;
-            to_ = static_cast<float>(amplitudeStep());
-        }
-        samples[i] *= from_ + (to_ - from_) * (static_cast<float>(phase_) / static_cast<float>(step_));
-        ++phase_;
+        const std::complex<float> h = gainAt(from + static_cast<std::int64_t>(i));
+        out[i] += h.real() * inPhase[i] + h.imag() * quadrature[i];
     }
 }
 

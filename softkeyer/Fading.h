@@ -1,42 +1,51 @@
 #pragma once
 
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 
-#include "softkeyer/BandRandom.h"
-
 namespace zpt::softkeyer {
 
-// The fading of one station's signal as the ionosphere moves: a complex
-// Gaussian path gain, low-pass filtered to the fading rate, whose magnitude is
-// Rayleigh distributed. The gain is drawn once a millisecond and followed
-// linearly in between, so even 30 Hz flutter costs little.
+// One station's path through the ionosphere: a complex gain, a steady part
+// plus a scattered part whose Doppler spectrum is Gaussian (the Watterson
+// model), so the magnitude is Rician (Rayleigh when all of it is scattered) and
+// the tone is spread by the Doppler spread. The gain is a function of time
+// alone: drawn from the seed and the step number, so the path keeps moving
+// while the station is silent, and a render is the same whatever the blocks.
 class Fading {
 public:
-    static constexpr int stepSamples = 48;   // 1 kHz at 48 kHz
+    // spreadHz is the two-sided Doppler spread (twice the standard deviation
+    // of the Gaussian spectrum); scattered 0..1 is the share of the power in
+    // the scattered part (1 is pure Rayleigh). The mean power gain is 1.
+    Fading(double spreadHz, double scattered, std::uint64_t seed, int rate = 48000);
+    Fading() = default;
 
-    // rateHz is the fading bandwidth (0.1..0.6 Hz slow fading, 3..30 Hz
-    // flutter); depth 0..1 mixes a steady part in (1 is pure Rayleigh). The
-    // mean power gain is 1, so fading never changes a station's average level.
-    Fading(double rateHz, double depth, std::uint64_t seed, int rate = 48000);
+    // The gain at a sample, counted from the keyer's start. Calls may jump
+    // to any time; in order they cost one step's sum every stepSamples().
+    std::complex<float> gainAt(std::int64_t sample);
+    // The power gain |h|^2 at a step (for statistics).
+    double powerAtStep(std::int64_t step) { return std::norm(gainAtStep(step)); }
+    std::int64_t stepSamples() const { return step_; }
+    double spreadHz() const { return spread_; }
 
-    // The power gain |h|^2 of the next step (for statistics).
-    double nextPower();
-    // Multiplies count samples by the amplitude gain as it moves on.
-    void apply(float* samples, std::size_t count);
+    // Adds the tone e(t) sin(wt + phase of h) |h| to out, given the tone
+    // e(t) sin(wt) and its quadrature e(t) cos(wt), count samples from `from`.
+    void apply(std::int64_t from, const float* inPhase, const float* quadrature, float* out, std::size_t count);
 
 private:
-    double amplitudeStep();
+    static constexpr int halfTaps = 21;   // the Gaussian kernel to 3.5 of its deviations either side
 
-    BandRandom random_;
-    double a_;          // one-pole coefficient of each of the two sections
-    double norm_;       // makes the mean power of the filtered path 1
-    double depth_;
-    double re1_ = 0, im1_ = 0, re2_ = 0, im2_ = 0;
-    int step_;
-    int phase_ = 0;     // samples into the current step
-    float from_ = 1.0f;
-    float to_ = 1.0f;
+    std::complex<double> gainAtStep(std::int64_t step);
+    std::complex<double> scatterAtStep(std::int64_t step) const;
+
+    std::uint64_t seed_ = 0;
+    double spread_ = 0;
+    double steady_ = 1;
+    double scatter_ = 0;
+    std::int64_t step_ = 48000;
+    double kernel_[2 * halfTaps + 1] = {};
+    std::int64_t cachedStep_ = -1;
+    std::complex<double> from_{1, 0}, to_{1, 0};
 };
 
 } // namespace zpt::softkeyer

@@ -1,5 +1,7 @@
 #include "softkeyer/PortAudioOutput.h"
 
+#include <algorithm>
+
 #include <dlfcn.h>
 #include <portaudio.h>
 
@@ -16,6 +18,7 @@ struct PortAudioLibrary {
     decltype(&Pa_Initialize) initialize = nullptr;
     decltype(&Pa_Terminate) terminate = nullptr;
     decltype(&Pa_GetDefaultOutputDevice) defaultOutputDevice = nullptr;
+    decltype(&Pa_GetDeviceCount) deviceCount = nullptr;
     decltype(&Pa_GetDeviceInfo) deviceInfo = nullptr;
     decltype(&Pa_OpenStream) openStream = nullptr;
     decltype(&Pa_CloseStream) closeStream = nullptr;
@@ -44,6 +47,7 @@ const PortAudioLibrary* portAudio()
                               bind(library, "Pa_Terminate", functions.terminate) &&
                               bind(library, "Pa_GetDefaultOutputDevice", functions.defaultOutputDevice) &&
                               bind(library, "Pa_GetDeviceInfo", functions.deviceInfo) &&
+                              bind(library, "Pa_GetDeviceCount", functions.deviceCount) &&
                               bind(library, "Pa_OpenStream", functions.openStream) &&
                               bind(library, "Pa_CloseStream", functions.closeStream) &&
                               bind(library, "Pa_StartStream", functions.startStream) &&
@@ -60,9 +64,37 @@ int soundCardCallback(const void*, void* output, unsigned long frames, const PaS
     return paContinue;
 }
 
+// The device of that name that can play, else the default one.
+PaDeviceIndex outputDevice(const PortAudioLibrary& pa, const std::string& name)
+{
+    const PaDeviceIndex count = pa.deviceCount();
+    for (PaDeviceIndex i = 0; !name.empty() && i < count; ++i) {
+        const PaDeviceInfo* info = pa.deviceInfo(i);
+        if (info && info->maxOutputChannels > 0 && info->name && name == info->name)
+            return i;
+    }
+    return pa.defaultOutputDevice();
+}
+
 } // namespace
 
-std::unique_ptr<PortAudioOutput> PortAudioOutput::open()
+std::vector<std::string> PortAudioOutput::outputDevices()
+{
+    std::vector<std::string> names;
+    const PortAudioLibrary* pa = portAudio();
+    if (!pa || pa->initialize() != paNoError)
+        return names;
+    const PaDeviceIndex count = pa->deviceCount();
+    for (PaDeviceIndex i = 0; i < count; ++i) {
+        const PaDeviceInfo* info = pa->deviceInfo(i);
+        if (info && info->maxOutputChannels > 0 && info->name)
+            names.emplace_back(info->name);
+    }
+    pa->terminate();
+    return names;
+}
+
+std::unique_ptr<PortAudioOutput> PortAudioOutput::open(const std::string& name)
 {
     const PortAudioLibrary* pa = portAudio();
     if (!pa)
@@ -71,7 +103,7 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::open()
     if (pa->initialize() != paNoError)
         return nullptr;
     output->initialised_ = true;
-    const PaDeviceIndex device = pa->defaultOutputDevice();
+    const PaDeviceIndex device = outputDevice(*pa, name);
     const PaDeviceInfo* info = device == paNoDevice ? nullptr : pa->deviceInfo(device);
     if (!info)
         return nullptr;
@@ -79,7 +111,9 @@ std::unique_ptr<PortAudioOutput> PortAudioOutput::open()
     parameters.device = device;
     parameters.channelCount = 1;
     parameters.sampleFormat = paFloat32;
-    parameters.suggestedLatency = info->defaultLowOutputLatency;
+    // The trainer sends no live keying: a buffer of some 50 ms costs nothing
+    // audible and rides out a busy machine without a gap.
+    parameters.suggestedLatency = std::max(info->defaultHighOutputLatency, bufferSeconds);
     PaStream* stream = nullptr;
     if (pa->openStream(&stream, nullptr, &parameters, sampleRate, period, paClipOff, &soundCardCallback,
                       output.get()) != paNoError)

@@ -1,20 +1,28 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "softkeyer/AudioOutput.h"
 
 namespace zpt::softkeyer {
 
 // The sound card through PortAudio, on whatever the system offers (ALSA, or
-// PulseAudio and PipeWire through their ALSA plug-ins), with short periods so a
-// command sounds within a few milliseconds.
+// PulseAudio and PipeWire through their ALSA plug-ins), asked for in short
+// periods behind a buffer long enough to survive a loaded machine.
 class PortAudioOutput final : public AudioOutput {
 public:
     static constexpr unsigned long period = 256;   // 5.3 ms at 48 kHz
+    static constexpr double bufferSeconds = 0.05;
 
-    // Null when there is no output device to play on.
-    static std::unique_ptr<PortAudioOutput> open();
+    // Null when there is no output device to play on. A device is named as
+    // outputDevices() names it; an empty name, or one no longer there, is the
+    // system's default device.
+    static std::unique_ptr<PortAudioOutput> open(const std::string& device = {});
+    // The names of the devices that can play, for the user to choose one (a
+    // rig's USB sound card, say); empty without PortAudio.
+    static std::vector<std::string> outputDevices();
     ~PortAudioOutput() override;
 
     void start(SoftKeyer& keyer) override;

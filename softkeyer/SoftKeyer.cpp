@@ -81,13 +81,19 @@ SoftKeyer::SoftKeyer(KeyerState& state, Random& random, std::uint64_t bandSeed)
     : state_(state), random_(random), band_(bandSeed)
 {
     band_.setTopAmplitude(state_.amplitudeFor(255) * fullScale);
+    // The sound card's thread never allocates: room for many voices at once.
+    voices_.reserve(64);
+    own_.reserve(16);
 }
 
 void SoftKeyer::setBandConditions(const BandConditions& conditions)
 {
     std::lock_guard feedLock(feedMutex_);
+    // Designed here; the sound card's thread only waits for the hand-over,
+    // and the tuning replaced is freed after the lock is let go.
+    auto tuning = band_.tune(conditions, band_.pitch());
     std::lock_guard lock(queueMutex_);
-    band_.setConditions(conditions);
+    tuning = band_.install(std::move(tuning));
     band_.setTopAmplitude(state_.amplitudeFor(255) * fullScale);
 }
 
@@ -229,21 +235,30 @@ void SoftKeyer::place(const Sounding& sounding)
     if (sounding.fromCaller && state_.caller)
         station = static_cast<std::uint32_t>(std::hash<std::string>{}(state_.caller->call));
 
+    // The receiver is tuned to the user's own side tone; designed here, not
+    // on the sound card's thread.
+    std::unique_ptr<BandStage::Tuning> tuning;
+    if (!sounding.fromCaller && sounding.pitch != band_.pitch())
+        tuning = band_.tune(band_.conditions(), sounding.pitch);
+
     SoundingEvent event;
     {
         std::lock_guard lock(queueMutex_);
         const std::int64_t now = position_.load();
         // The pause runs from the last key-up to the next key-down, as heard.
-        const std::int64_t start =
+        std::int64_t start =
             lastEnd_ > 0 ? std::max({now, lastEnd_, lastUp_ + pause - transmission->firstDown()}) : now;
+        // Through the band, the user's own message waits the moment the
+        // receiver takes to go quiet, as a transceiver keys after muting it.
+        if (!sounding.fromCaller && band_.on())
+            start = std::max(start, now + BandStage::muteLead(sampleRate));
         lastEnd_ = start + transmission->length();
         lastUp_ = start + transmission->lastUp();
         event = SoundingEvent{transmission->plan().sounded, sounding.pitch, sounding.wpm, sounding.level,
                               start + transmission->firstDown(), start + transmission->lastUp()};
         queue_.push_back({start, std::move(transmission), station});
-        // The receiver is tuned to the user's own side tone.
-        if (!sounding.fromCaller)
-            band_.setCentre(sounding.pitch);
+        if (tuning)
+            tuning = band_.install(std::move(tuning));
     }
     if (soundingSink_)
         soundingSink_(event);
@@ -288,15 +303,26 @@ void SoftKeyer::render(float* out, std::size_t count)
     }
     // Callers are heard through the band; the side tone goes straight to the ear.
     voices_.clear();
+    own_.clear();
+    // The band goes quiet just before the side tone starts, so the side
+    // tones a little ahead are looked at too.
+    const std::int64_t ahead = to + BandStage::muteLead(sampleRate);
     for (const Placed& placed : queue_) {
-        if (placed.start >= to)
+        if (placed.start >= ahead)
             break;
-        if (placed.station)
+        if (placed.start >= to) {
+            if (!placed.station)
+                own_.push_back({placed.start, placed.transmission.get(), 0});
+            continue;
+        }
+        if (placed.station) {
             voices_.push_back({placed.start, placed.transmission.get(), *placed.station});
-        else
+        } else {
             placed.transmission->addInto(from - placed.start, out, count);
+            own_.push_back({placed.start, placed.transmission.get(), 0});
+        }
     }
-    band_.render(from, voices_, out, count);
+    band_.render(from, voices_, own_, out, count);
     position_.store(to);
 }
 

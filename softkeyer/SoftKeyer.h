@@ -104,6 +104,7 @@ private:
     };
     BandStage band_;
     std::vector<BandVoice> voices_;
+    std::vector<BandVoice> own_;   // the user's side tone, which mutes the band
     std::deque<Placed> queue_;
     std::int64_t lastEnd_ = 0;
     std::int64_t lastUp_ = 0;

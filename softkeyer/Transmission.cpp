@@ -31,6 +31,11 @@ Transmission::Transmission(KeyingPlan plan, double pitchHz, double amplitude, st
 
 void Transmission::addInto(std::int64_t from, float* out, std::size_t count) const
 {
+    addInto(from, out, nullptr, count);
+}
+
+void Transmission::addInto(std::int64_t from, float* out, float* quadrature, std::size_t count) const
+{
     if (plan_.marks.empty())
         return;
     const std::int64_t to = from + static_cast<std::int64_t>(count);
@@ -38,10 +43,11 @@ void Transmission::addInto(std::int64_t from, float* out, std::size_t count) con
     auto first = std::upper_bound(plan_.marks.begin(), plan_.marks.end(), from,
                                   [this](std::int64_t at, const Mark& m) { return at < m.up + edge_; });
     for (auto it = first; it != plan_.marks.end() && it->down < to; ++it)
-        addMark(*it, from, out, count);
+        addMark(*it, from, out, quadrature, count);
 }
 
-void Transmission::addMark(const Mark& mark, std::int64_t from, float* out, std::size_t count) const
+void Transmission::addMark(const Mark& mark, std::int64_t from, float* out, float* quadrature,
+                           std::size_t count) const
 {
     // In transmission samples: the rise occupies [riseStart, riseStart + edge),
     // full tone up to fallStart, the fall [fallStart, fallStart + edge).
@@ -53,21 +59,38 @@ void Transmission::addMark(const Mark& mark, std::int64_t from, float* out, std:
     if (begin >= stop)
         return;
 
-    // The phase runs from the start of the transmission; it is set exactly at
-    // the start of each run and then turned sample by sample.
-    const double phase = omega_ * static_cast<double>(begin);
-    double s = std::sin(phase) * amplitude_;
-    double c = std::cos(phase) * amplitude_;
+    // The phase runs from the start of the transmission. It is set exactly
+    // every 64 samples and turned sample by sample in between, from the same
+    // places whatever window is asked for, so a render is the same sample for
+    // sample whatever the blocks it is asked in.
+    constexpr std::int64_t anchorEvery = 64;
     const double ds = std::sin(omega_);
     const double dc = std::cos(omega_);
+    std::int64_t k = begin - begin % anchorEvery;
+    double s = 0, c = 0;
+    for (; k < begin; ++k) {
+        if (k % anchorEvery == 0) {
+            s = std::sin(omega_ * static_cast<double>(k)) * amplitude_;
+            c = std::cos(omega_ * static_cast<double>(k)) * amplitude_;
+        }
+        const double ns = s * dc + c * ds;
+        c = c * dc - s * ds;
+        s = ns;
+    }
     float* o = out + (begin - from);
-    for (std::int64_t k = begin; k < stop; ++k) {
+    for (; k < stop; ++k) {
+        if (k % anchorEvery == 0) {
+            s = std::sin(omega_ * static_cast<double>(k)) * amplitude_;
+            c = std::cos(omega_ * static_cast<double>(k)) * amplitude_;
+        }
         float envelope = 1.0f;
         if (k < riseStart + edge_)
             envelope = rise_[static_cast<std::size_t>(k - riseStart)];
         else if (k >= fallStart)
             envelope = 1.0f - rise_[static_cast<std::size_t>(k - fallStart)];
         *o++ += envelope * static_cast<float>(s);
+        if (quadrature)
+            quadrature[k - from] += envelope * static_cast<float>(c);
         const double ns = s * dc + c * ds;
         c = c * dc - s * ds;
         s = ns;

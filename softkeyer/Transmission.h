@@ -29,9 +29,12 @@ public:
     // Adds the samples [from, from + count) of this transmission into out;
     // positions outside it add nothing.
     void addInto(std::int64_t from, float* out, std::size_t count) const;
+    // The same, with the tone's quadrature (cosine for sine) added into a
+    // second buffer, so a channel can turn the tone's phase.
+    void addInto(std::int64_t from, float* out, float* quadrature, std::size_t count) const;
 
 private:
-    void addMark(const Mark& mark, std::int64_t from, float* out, std::size_t count) const;
+    void addMark(const Mark& mark, std::int64_t from, float* out, float* quadrature, std::size_t count) const;
 
     KeyingPlan plan_;
     double omega_;

@@ -28,6 +28,7 @@
 #include "softkeyer/AudioOutput.h"
 #include "softkeyer/KeyerState.h"
 #include "softkeyer/PacedOutput.h"
+#include "softkeyer/PortAudioOutput.h"
 #include "softkeyer/SoftKeyer.h"
 #include "softkeyer/SoftKeyerPort.h"
 #include "softkeyer/WavWriter.h"
@@ -45,6 +46,8 @@ struct Options {
     std::optional<BandPreset> preset;
     std::optional<int> noiseDb, bandwidthHz, fadingDepth, flutterShare, staticPerMinute, interferencePerHour;
     std::optional<std::uint32_t> seed;
+    std::optional<double> dopplerHz;
+    bool qsk = false;
 };
 
 // The options, or the exit status when the run ends here (help, version, a bad option).
@@ -69,6 +72,7 @@ Parsed parse(int argc, char** argv)
     std::string in, wav, band;
     int edge = 0, noise = 0, bandwidth = 0, fading = 0, flutter = 0, crashes = 0, interference = 0;
     long long seed = 0;
+    double doppler = 0.0;
 
     auto* source = app.add_option_group("Source", "Where the keyer commands come from (one of them)");
     source->add_flag("--pty", o.pty,
@@ -115,6 +119,12 @@ Parsed parse(int argc, char** argv)
         ->type_name("N")
         ->group(bandGroup)
         ->check(CLI::Range(0, 600));
+    app.add_option("--doppler", doppler,
+                   "how fast the paths fade, 0.05 to 2 Hz (0.1 quiet, 0.5 moderate, 1 disturbed)")
+        ->type_name("HZ")
+        ->group(bandGroup)
+        ->check(CLI::Range(BandConditions::slowestSpreadHz, BandConditions::fastestSpreadHz));
+    app.add_flag("--qsk", o.qsk, "hear the band between the elements of your own messages")->group(bandGroup);
     app.add_option("--seed", seed, "repeat the same noise, fading and caller pauses")
         ->type_name("N")
         ->group(bandGroup)
@@ -148,6 +158,8 @@ Parsed parse(int argc, char** argv)
         o.staticPerMinute = crashes;
     if (given("--interference"))
         o.interferencePerHour = interference;
+    if (given("--doppler"))
+        o.dopplerHz = doppler;
     if (given("--seed"))
         o.seed = static_cast<std::uint32_t>(seed);
     return Parsed{o, 0};
@@ -170,7 +182,7 @@ BandConditions bandConditions(const Options& o, const std::string& folder)
     if (o.preset)
         c = presetConditions(*o.preset);
     const bool single = o.noiseDb || o.bandwidthHz || o.fadingDepth || o.flutterShare || o.staticPerMinute ||
-                        o.interferencePerHour;
+                        o.interferencePerHour || o.dopplerHz;
     if (single)
         c.preset = BandPreset::Custom;
     if (o.noiseDb)
@@ -187,6 +199,10 @@ BandConditions bandConditions(const Options& o, const std::string& folder)
         c.staticPerMinute = *o.staticPerMinute;
     if (o.interferencePerHour)
         c.interferencePerHour = *o.interferencePerHour;
+    if (o.dopplerHz)
+        c.dopplerSpreadHz = *o.dopplerHz;
+    if (o.qsk)
+        c.qsk = true;
     return c;
 }
 
@@ -229,9 +245,15 @@ int renderFileToWav(SoftKeyer& keyer, const Options& o)
     return 0;
 }
 
-int soundFile(SoftKeyer& keyer, const Options& o)
+// The sound card chosen with the band conditions, or the default one.
+SoundOutputs soundCard(const std::string& device)
 {
-    auto output = SoundOutputs(tell)();
+    return SoundOutputs(tell, [device]() -> std::unique_ptr<AudioOutput> { return PortAudioOutput::open(device); });
+}
+
+int soundFile(SoftKeyer& keyer, const Options& o, const std::string& device)
+{
+    auto output = soundCard(device)();
     output->start(keyer);
     const bool read = readInput(*o.in, [&](std::string_view bytes) { keyer.feed(bytes); });
     while (!keyer.idle())
@@ -241,7 +263,7 @@ int soundFile(SoftKeyer& keyer, const Options& o)
     return read ? 0 : 1;
 }
 
-int servePty(SoftKeyer& keyer, const Options& o)
+int servePty(SoftKeyer& keyer, const Options& o, const std::string& device)
 {
     // Interrupts are taken by this thread alone, after the others have started.
     sigset_t stopSignals;
@@ -254,12 +276,12 @@ int servePty(SoftKeyer& keyer, const Options& o)
     std::unique_ptr<WavWriter> wav;
     if (o.wav)
         wav = std::make_unique<WavWriter>(*o.wav, sampleRate);
-    SoundOutputs soundCard(tell);
+    SoundOutputs card = soundCard(device);
     SoftKeyerPort port(keyer, [&]() -> std::unique_ptr<AudioOutput> {
         if (wav)
             return std::make_unique<PacedOutput>(
                 [&wav](const float* samples, std::size_t count) { wav->write(samples, count); });
-        return soundCard();
+        return card();
     });
     std::printf("%s\n", port.open().c_str());
     std::fflush(stdout);
@@ -291,16 +313,17 @@ int main(int argc, char** argv)
         const std::uint32_t seed = options->seed ? *options->seed : std::random_device{}();
         auto random = options->seed ? zpt::MersenneRandom(seed) : zpt::MersenneRandom();
         SoftKeyer keyer(state, random, seed);
-        keyer.setBandConditions(bandConditions(*options, folder));
+        const BandConditions band = bandConditions(*options, folder);
+        keyer.setBandConditions(band);
         keyer.setSessionRunning(true);
         keyer.onNotice(tell);
         if (options->events)
             keyer.onSounding(printEvent);
         if (options->pty)
-            return servePty(keyer, *options);
+            return servePty(keyer, *options, band.soundDevice);
         if (options->wav)
             return renderFileToWav(keyer, *options);
-        return soundFile(keyer, *options);
+        return soundFile(keyer, *options, band.soundDevice);
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
         return 1;

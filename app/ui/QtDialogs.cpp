@@ -13,6 +13,7 @@
 #include "session/ui/ReviseQso.h"
 #include "session/ui/ViewLog.h"
 #include "softkeyer/BandConditionsFile.h"
+#include "softkeyer/PortAudioOutput.h"
 #include "settings/ui/ConfigSession.h"
 #include "settings/ui/SelContest.h"
 #include "settings/ui/SetupUser.h"
@@ -96,6 +97,7 @@ void QtDialogs::showArduinoTests()
 }
 bool QtDialogs::showBandConditions(const std::string& bandConditionsPath)
 {
+    bandConditions().setSoundDevices(softkeyer::PortAudioOutput::outputDevices());
     const auto chosen = bandConditions().showFor(softkeyer::readBandConditions(bandConditionsPath));
     if (!chosen)
         return false;

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -71,6 +72,15 @@ TfmBandConditions::TfmBandConditions(QWidget* parent) : QDialog(parent)
     fadingRow->addWidget(new QLabel("depth", group));
     fadingRow->addWidget(seFadingDepth);
     form->addRow("Slow fading", fadingRow);
+    seDopplerSpread = new QDoubleSpinBox(group);
+    seDopplerSpread->setObjectName("seDopplerSpread");
+    seDopplerSpread->setRange(BandConditions::slowestSpreadHz, BandConditions::fastestSpreadHz);
+    seDopplerSpread->setDecimals(2);
+    seDopplerSpread->setSingleStep(0.05);
+    seDopplerSpread->setSuffix(" Hz");
+    seDopplerSpread->setToolTip("How fast the signals fade: about 0.1 Hz on a quiet path, 0.5 Hz on a "
+                                "moderate one, 1 Hz on a disturbed one");
+    form->addRow("Doppler spread", seDopplerSpread);
     seFlutter = makeSpin(group, "seFlutter", 0, 100, " % of callers");
     form->addRow("Fast flutter", seFlutter);
     seStatic = makeSpin(group, "seStatic", 0, 30, " bursts a minute");
@@ -79,6 +89,18 @@ TfmBandConditions::TfmBandConditions(QWidget* parent) : QDialog(parent)
     form->addRow("Interference", seInterference);
     column->addWidget(group);
 
+    chkQsk = new QCheckBox("QSK (hear the band between the elements of your own message)", this);
+    chkQsk->setObjectName("chkQsk");
+    chkQsk->setToolTip("Off: the band comes back after your message, as with semi break-in");
+    column->addWidget(chkQsk);
+
+    auto* deviceRow = new QFormLayout;
+    cbSoundDevice = new QComboBox(this);
+    cbSoundDevice->setObjectName("cbSoundDevice");
+    cbSoundDevice->addItem("System default", QString());
+    deviceRow->addRow("Sound device", cbSoundDevice);
+    column->addLayout(deviceRow);
+
     bnApply = makeButton(this, "Apply", "bnApply");
     bnCancel = makeButton(this, "Cancel", "bnCancel");
     column->addLayout(buttonRow({bnApply, bnCancel}));
@@ -86,10 +108,19 @@ TfmBandConditions::TfmBandConditions(QWidget* parent) : QDialog(parent)
     connect(cbPreset, &QComboBox::currentIndexChanged, this, &TfmBandConditions::cbPresetChange);
     for (QSpinBox* spin : {seNoise, seFadingDepth, seFlutter, seStatic, seInterference})
         connect(spin, &QSpinBox::valueChanged, this, &TfmBandConditions::singleSettingChange);
+    connect(seDopplerSpread, &QDoubleSpinBox::valueChanged, this, &TfmBandConditions::singleSettingChange);
     connect(cbBandwidth, &QComboBox::currentIndexChanged, this, &TfmBandConditions::singleSettingChange);
     connect(chkFading, &QCheckBox::toggled, this, &TfmBandConditions::singleSettingChange);
     connect(bnApply, &QPushButton::clicked, this, &TfmBandConditions::bnApplyClick);
     connect(bnCancel, &QPushButton::clicked, this, &TfmBandConditions::bnCancelClick);
+}
+
+void TfmBandConditions::setSoundDevices(const std::vector<std::string>& devices)
+{
+    cbSoundDevice->clear();
+    cbSoundDevice->addItem("System default", QString());
+    for (const std::string& d : devices)
+        cbSoundDevice->addItem(QString::fromLocal8Bit(d.c_str()), QString::fromLocal8Bit(d.c_str()));
 }
 
 void TfmBandConditions::prepare(const BandConditions& given)
@@ -102,9 +133,16 @@ void TfmBandConditions::prepare(const BandConditions& given)
     cbBandwidth->setCurrentIndex(cbBandwidth->findData(c.bandwidthHz));
     chkFading->setChecked(c.fading);
     seFadingDepth->setValue(c.fadingDepth);
+    seDopplerSpread->setValue(c.dopplerSpreadHz);
     seFlutter->setValue(c.flutterShare);
     seStatic->setValue(c.staticPerMinute);
     seInterference->setValue(c.interferencePerHour);
+    chkQsk->setChecked(c.qsk);
+    // A device not plugged in now stays chosen until the user picks another.
+    const QString device = QString::fromLocal8Bit(c.soundDevice.c_str());
+    if (cbSoundDevice->findData(device) < 0)
+        cbSoundDevice->addItem(device, device);
+    cbSoundDevice->setCurrentIndex(cbSoundDevice->findData(device));
     filling_ = false;
 }
 
@@ -128,6 +166,9 @@ BandConditions TfmBandConditions::chosen() const
     c.flutterShare = seFlutter->value();
     c.staticPerMinute = seStatic->value();
     c.interferencePerHour = seInterference->value();
+    c.dopplerSpreadHz = seDopplerSpread->value();
+    c.qsk = chkQsk->isChecked();
+    c.soundDevice = cbSoundDevice->currentData().toString().toLocal8Bit().toStdString();
     return c;
 }
 
@@ -139,6 +180,8 @@ void TfmBandConditions::cbPresetChange(int index)
     BandConditions c = softkeyer::presetConditions(presets[index]);
     if (presets[index] == BandPreset::Off)
         c.bandwidthHz = cbBandwidth->currentData().toInt();
+    c.qsk = chkQsk->isChecked();   // the operator's, not the band's
+    c.soundDevice = cbSoundDevice->currentData().toString().toLocal8Bit().toStdString();
     const bool applied = applied_;
     prepare(c);
     applied_ = applied;

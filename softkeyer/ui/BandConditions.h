@@ -3,11 +3,14 @@
 #include <QDialog>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "softkeyer/BandConditions.h"
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QPushButton;
 class QSpinBox;
 
@@ -20,6 +23,8 @@ class TfmBandConditions : public QDialog {
 public:
     explicit TfmBandConditions(QWidget* parent = nullptr);
 
+    // The sound devices offered besides the system's default.
+    void setSoundDevices(const std::vector<std::string>& devices);
     // Shows the conditions in the controls, not applied yet.
     void prepare(const softkeyer::BandConditions& conditions);
     // Prepares and shows the window modally; the chosen conditions when applied.
@@ -41,9 +46,12 @@ private:
     QComboBox* cbBandwidth = nullptr;
     QCheckBox* chkFading = nullptr;
     QSpinBox* seFadingDepth = nullptr;
+    QDoubleSpinBox* seDopplerSpread = nullptr;
     QSpinBox* seFlutter = nullptr;
     QSpinBox* seStatic = nullptr;
     QSpinBox* seInterference = nullptr;
+    QCheckBox* chkQsk = nullptr;
+    QComboBox* cbSoundDevice = nullptr;
     QPushButton* bnApply = nullptr;
     QPushButton* bnCancel = nullptr;
 };

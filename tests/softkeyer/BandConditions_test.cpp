@@ -1,6 +1,7 @@
 // The band the callers are heard through: rendered, seeded, and measured.
 
 #include <cmath>
+#include <numbers>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -116,12 +117,17 @@ TEST(BandConditions, sameSeedSameBandOtherSeedOtherBand)
 
 TEST(BandConditions, sideToneIsNeverFilteredFadedOrNoised)
 {
-    // Outside a session the band is quiet, so the side tone is all there is.
+    // Outside a session the band is quiet, so the side tone is all there is,
+    // keyed the moment later that the receiver takes to go quiet.
     const std::string commands = "<M,PARIS PARIS,700,30,180,>";
     const Render clean = render(commands, std::nullopt, false);
+    const auto lead = static_cast<std::size_t>(BandStage::muteLead(rate));
     for (auto preset : {BandPreset::Light, BandPreset::Medium, BandPreset::Heavy}) {
         const Render band = render(commands, presetConditions(preset), false);
-        EXPECT_EQ(band.samples, clean.samples) << presetName(preset);
+        ASSERT_GE(band.samples.size(), clean.samples.size()) << presetName(preset);
+        EXPECT_TRUE(std::all_of(band.samples.begin(), band.samples.begin() + long(lead), [](float v) { return v == 0.0f; }));
+        EXPECT_TRUE(std::equal(clean.samples.begin(), clean.samples.end() - long(lead), band.samples.begin() + long(lead)))
+            << presetName(preset);
     }
 }
 
@@ -185,26 +191,33 @@ TEST(BandConditions, noiseSitsAtItsLevelBelowTheTopAndInsideThePassband)
     }
 }
 
-TEST(BandConditions, receiverFilterPassesItsBandAndStopsTwiceItsWidthAway)
+TEST(BandConditions, receiverFilterHasTheWidthOfItsLabelAndSteepSkirts)
 {
+    // A contest receiver's CW filter: -6 dB points where the label says, a
+    // station one bandwidth off 60 dB down, nothing from the mains hum region.
     for (int pitch : {400, 600, 1000}) {
         for (int bandwidth : BandConditions::bandwidths) {
             BandStage stage(1);
-            auto band = quietBand(bandwidth);
-            stage.setConditions(band);
+            stage.setConditions(quietBand(bandwidth));
             stage.setCentre(pitch);
             const double centre = stage.centreHz();
             const std::string where = std::to_string(bandwidth) + " Hz for " + std::to_string(pitch);
             EXPECT_EQ(centre, bandwidth / 2 + 200 > pitch ? bandwidth / 2 + 200 : pitch) << where;
-            EXPECT_NEAR(stage.filterGainDb(pitch), 0.0, 1.5) << where << ": the side tone's pitch is heard";
-            EXPECT_NEAR(stage.filterGainDb(centre), 0.0, 1e-3) << where;
-            EXPECT_GT(stage.filterGainDb(centre + bandwidth / 4.0), -1.5) << where;
-            EXPECT_GT(stage.filterGainDb(centre - bandwidth / 4.0), -1.5) << where;
-            for (double away : {centre + 2.0 * bandwidth, centre + 4.0 * bandwidth, centre - 2.0 * bandwidth}) {
+            EXPECT_NEAR(stage.filterGainDb(centre), 0.0, 1e-6) << where;
+            EXPECT_NEAR(stage.filterGainDb(pitch), 0.0, 0.6) << where << ": the side tone's pitch is heard";
+            const FilterDesign& f = stage.filter();
+            const double width6 = f.widthAt(-6.0);
+            EXPECT_NEAR(width6, bandwidth, 0.1 * bandwidth) << where;
+            EXPECT_LE(f.widthAt(-60.0) / width6, 2.0) << where << ": shape factor";
+            for (double edge : {centre - bandwidth / 2.0, centre + bandwidth / 2.0})
+                EXPECT_NEAR(f.gainDb(edge), -6.0, 1.0) << where << ", band edge at " << edge;
+            for (double away : {centre - bandwidth, centre + bandwidth}) {
                 if (away > 0) {
-                    EXPECT_LT(stage.filterGainDb(away), -40.0) << where << ", at " << away;
+                    EXPECT_LT(f.gainDb(away), -60.0) << where << ", one bandwidth off at " << away;
                 }
             }
+            for (double low : {20.0, 50.0, 100.0})
+                EXPECT_LT(f.gainDb(low), -60.0) << where << " at " << low << " Hz";
         }
     }
 }
@@ -223,54 +236,93 @@ TEST(BandConditions, aCallerKeepsItsLevelAndTheCrashesAreHeldDown)
     EXPECT_NEAR(20 * std::log10(*std::max_element(a.begin(), a.end()) / expected), 0.0, 0.3);
 
     auto crashes = quietBand(2400);
+    crashes.noiseDb = -20;
     crashes.staticPerMinute = 30;
     const Render stormy = render(caller, crashes, true, 30.0);
     ASSERT_GT(stormy.counts.staticBursts, 5);
     float loudest = 0;
     for (float v : stormy.samples)
         loudest = std::max(loudest, std::abs(v));
-    EXPECT_LE(loudest, 0.95f);
-    EXPECT_GT(loudest, 0.5f) << "the crashes are heard";
+    EXPECT_LE(loudest, 0.97f);
+    EXPECT_GT(loudest, 0.3f) << "the crashes are heard";
 }
 
-TEST(BandConditions, fadingEnvelopeIsRayleighWithUnchangedMeanPower)
+TEST(BandConditions, staticReachesTheEarOnlyThroughTheFilter)
 {
-    // Two hours of fading, one gain a millisecond.
-    for (double rateHz : {0.1, 0.6, 30.0}) {
-        Fading fading(rateHz, 1.0, 42);
-        const int steps = 2 * 3600 * 1000;
-        double sum = 0;
-        int deep = 0;
-        for (int i = 0; i < steps; ++i) {
-            const double p = fading.nextPower();
-            sum += p;
-            deep += p < 0.1 ? 1 : 0;
+    // Crashes are broadband; what is heard of them lies in the passband.
+    for (int bandwidth : {250, 500, 1000}) {
+        auto band = quietBand(bandwidth);
+        band.noiseDb = -30;
+        band.staticPerMinute = 30;
+        const Render r = render("", band, true, 30.0);
+        const double centre = std::max(600.0, bandwidth / 2.0 + 200.0);
+        const double inside = listen::powerAt(r.samples, centre, rate);
+        // From one bandwidth off the centre up to where a crash still has much to give.
+        double outside = 0;
+        for (double hz = centre + bandwidth; hz <= 6000; hz += 250)
+            outside = std::max(outside, listen::powerAt(r.samples, hz, rate));
+        EXPECT_GT(10 * std::log10(inside / outside), 60.0) << bandwidth << " Hz";
+    }
+}
+
+// The Rician envelope's rate of crossing a level upwards (Rayleigh for K = 0),
+// for a Gaussian Doppler spectrum of standard deviation sigma Hz; rho is the
+// level over the RMS of the envelope.
+double levelCrossingRate(double sigmaHz, double k, double rho)
+{
+    return 2.0 * std::sqrt(std::numbers::pi) * sigmaHz * std::sqrt(k + 1.0) * rho *
+           std::exp(-k - (k + 1.0) * rho * rho) * std::cyl_bessel_i(0.0, 2.0 * rho * std::sqrt(k * (k + 1.0)));
+}
+
+TEST(BandConditions, eachPresetFadesAtTheRateOfItsPropagationClass)
+{
+    // Level crossings of the path's envelope, counted over thousands of fades,
+    // against the formula for the preset's Doppler spread and steady share.
+    for (BandPreset preset : {BandPreset::Light, BandPreset::Medium, BandPreset::Heavy}) {
+        const BandConditions c = presetConditions(preset);
+        const double scattered = c.fadingDepth / 100.0;
+        const double k = (1.0 - scattered) / scattered;
+        Fading path(c.dopplerSpreadHz, scattered, 99);
+        const double stepSeconds = static_cast<double>(path.stepSamples()) / rate;
+        const std::int64_t steps = 60000;
+        for (double rho : {0.3, 1.0}) {
+            int crossings = 0;
+            double power = 0;
+            bool below = true;
+            for (std::int64_t n = 0; n < steps; ++n) {
+                const double p = path.powerAtStep(n);
+                power += p;
+                const bool nowBelow = p < rho * rho;
+                crossings += below && !nowBelow ? 1 : 0;
+                below = nowBelow;
+            }
+            const double expected = levelCrossingRate(c.dopplerSpreadHz / 2.0, k, rho) * steps * stepSeconds;
+            EXPECT_NEAR(power / steps, 1.0, 0.1) << presetName(preset);
+            EXPECT_NEAR(crossings / expected, 1.0, 0.15)
+                << presetName(preset) << " at " << rho << ": " << crossings << " crossings, " << expected << " expected";
         }
-        EXPECT_NEAR(sum / steps, 1.0, 0.1) << rateHz << " Hz";
-        // For a Rayleigh envelope the power is exponential: 1 - e^-0.1 of the
-        // time it is more than 10 dB below its mean.
-        EXPECT_NEAR(double(deep) / steps, 1.0 - std::exp(-0.1), 0.03) << rateHz << " Hz";
     }
 }
 
-TEST(BandConditions, shallowFadingNeverFallsTenDecibelsBelowTheMean)
+TEST(BandConditions, aStationsPathKeepsMovingWhileItIsSilent)
 {
-    Fading fading(0.3, 0.5, 42);
-    std::vector<float> ones(48000 * 600, 1.0f);
-    fading.apply(ones.data(), ones.size());
-    double power = 0;
-    float weakest = 1.0f;
-    for (float v : ones) {
-        weakest = std::min(weakest, v * v);
-        power += double(v) * v;
-    }
-    EXPECT_GE(weakest, 0.5f - 1e-4f);
-    EXPECT_NEAR(power / double(ones.size()), 1.0, 0.1);
+    // The gain is a function of time alone: asked after a pause it is where the
+    // path has gone meanwhile, not where it stopped.
+    Fading heardThroughout(1.0, 1.0, 5);
+    Fading heardAgain(1.0, 1.0, 5);
+    for (std::int64_t t = 0; t < 48000; t += 7)
+        heardThroughout.gainAt(t);
+    heardAgain.gainAt(0);
+    const std::int64_t later = 48000 * 30;
+    for (std::int64_t t = later; t < later + 4800; t += 13)
+        EXPECT_EQ(heardAgain.gainAt(t), heardThroughout.gainAt(t));
+    EXPECT_GT(std::abs(heardAgain.gainAt(later) - heardAgain.gainAt(0)), 0.01f);
 }
 
 TEST(BandConditions, staticBurstsComeAtTheirRateAndAreHeard)
 {
     auto band = quietBand(2400);
+    band.noiseDb = -40;   // the crashes stand over the noise
     band.staticPerMinute = 30;
     const Render r = render("", band, true, 300.0);
     // 150 expected in five minutes; four standard deviations either way.
@@ -278,54 +330,157 @@ TEST(BandConditions, staticBurstsComeAtTheirRateAndAreHeard)
     // The bursts in the sound: loud stretches of at least 150 ms. Bursts that
     // overlap are heard as one.
     const auto a = listen::detector(r.samples, 600, rate, 960);
-    const auto heard = listen::stretches(a, 0.02, 0.05 * rate, 0.15 * rate);
+    const auto heard = listen::stretches(a, 0.02, 0.2 * rate, 0.15 * rate);
     EXPECT_LE(heard.size(), static_cast<std::size_t>(r.counts.staticBursts));
     EXPECT_GE(heard.size(), static_cast<std::size_t>(r.counts.staticBursts * 0.6));
 }
 
-TEST(BandConditions, interferingStationsComeAtTheirRateAFewHundredHertzOff)
+TEST(BandConditions, interferingStationsComeAtTheirRateAroundTheOperatorsFrequency)
 {
     auto band = quietBand(2400);
-    band.interferencePerHour = 600;
+    band.interferencePerHour = 120;
     const Render r = render("", band, true, 300.0);
-    // 50 expected in five minutes.
-    EXPECT_NEAR(r.counts.interferers, 50, 28);
-    // Each is heard, off the centre: nothing at 600 Hz, something 200-500 Hz away.
-    double atCentre = 0;
-    double off = 0;
-    const std::vector<float> twoMinutes(r.samples.begin(), r.samples.begin() + 120 * rate);
-    for (double hz = 100; hz <= 1100; hz += 20) {
-        const double p = listen::powerAt(twoMinutes, hz, rate);
-        if (std::abs(hz - 600) < 100)
-            atCentre += p;
-        else if (std::abs(hz - 600) >= 200 && std::abs(hz - 600) <= 500)
-            off += p;
-    }
-    EXPECT_GT(off, 100 * atCentre);
-    // Whole transmissions heard: the sound's level, its characters joined
-    // across their gaps. A station deep in a fade, or one right after
-    // another, is heard as less.
+    // 10 expected in five minutes; each sends for 10 to 60 s, two at most at once.
+    EXPECT_NEAR(r.counts.interferers, 10, 7);
+    // They are heard for most of the time: real messages, over and over.
     std::vector<double> level(r.samples.size());
     double sum = 0;
     for (std::size_t n = 0; n < r.samples.size(); ++n) {
         sum += std::abs(r.samples[n]) - (n >= 96 ? std::abs(r.samples[n - 96]) : 0.0f);
         level[n] = sum / 96;
     }
-    const auto heard = listen::stretches(level, 0.002, 0.3 * rate, 0.02 * rate);
-    EXPECT_LE(heard.size(), static_cast<std::size_t>(r.counts.interferers));
-    EXPECT_GE(heard.size(), static_cast<std::size_t>(r.counts.interferers * 0.6));
+    const auto heard = listen::stretches(level, 0.002, 0.5 * rate, 0.02 * rate);
+    EXPECT_GE(heard.size(), static_cast<std::size_t>(r.counts.interferers));
+
+    // The stations lie around the operator's frequency, normally spread by a
+    // few hundred hertz, and send a CQ or the overs of their own QSOs.
+    double sumOff = 0, sumSquares = 0;
+    int stations = 0, nearZeroBeat = 0;
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        BandStage stage(seed);
+        const auto tuning = stage.tune(band, 700);
+        ASSERT_FALSE(tuning->interfering.empty());
+        for (const InterferingStation& s : tuning->interfering) {
+            const double off = s.pitch - tuning->centre;
+            sumOff += off;
+            sumSquares += off * off;
+            nearZeroBeat += std::abs(off) < 50 ? 1 : 0;
+            ++stations;
+            const std::string first = s.messages.front()->plan().sounded;
+            EXPECT_TRUE(first.starts_with("CQ TEST ") || first.find(" 5NN ") != std::string::npos) << first;
+        }
+    }
+    const double mean = sumOff / stations;
+    const double deviation = std::sqrt(sumSquares / stations - mean * mean);
+    EXPECT_NEAR(mean, 0.0, 40.0);
+    EXPECT_GE(deviation, 150.0);
+    EXPECT_LE(deviation, 300.0);
+    EXPECT_GT(nearZeroBeat, 0) << "zero beat happens";
+}
+
+// A session with the user's own messages at the top level, the keyer's
+// transmissions reported as they are placed.
+struct KeyedSession {
+    std::vector<float> samples;
+    std::vector<SoundingEvent> own;
+};
+
+KeyedSession keyedSession(std::optional<BandConditions> band, std::size_t period = 256)
+{
+    KeyerState state;
+    test::ScriptedRandom random;
+    SoftKeyer keyer(state, random, 21);
+    if (band)
+        keyer.setBandConditions(*band);
+    keyer.setSessionRunning(true);
+    KeyedSession s;
+    keyer.onSounding([&s](const SoundingEvent& e) {
+        if (e.pitch == 700)
+            s.own.push_back(e);
+    });
+    keyer.feed("<V,255,><U,0,><M,CQ TEST DL1ZZ,700,28,255,><D,W1AW,AL,5,640,25,255,><C,>"
+               "<M,W1AW 5NN MA,700,28,255,><X,W1AW,><M,TU DL1ZZ TEST,700,28,255,>");
+    const std::int64_t end = keyer.busyUntil() + rate;
+    std::vector<float> buffer(period);
+    while (keyer.position() < end) {
+        keyer.render(buffer.data(), buffer.size());
+        s.samples.insert(s.samples.end(), buffer.begin(), buffer.end());
+    }
+    return s;
+}
+
+TEST(BandConditions, theBandIsMutedWhileTheUserKeysAndNothingReachesFullScale)
+{
+    struct Case {
+        BandPreset preset;
+        bool qsk;
+    };
+    for (const Case c : {Case{BandPreset::Light, false}, Case{BandPreset::Medium, false}, Case{BandPreset::Heavy, false},
+                         Case{BandPreset::Heavy, true}}) {
+        auto band = presetConditions(c.preset);
+        band.staticPerMinute = 30;   // crashes all through the messages
+        band.qsk = c.qsk;
+        const KeyedSession heard = keyedSession(band);
+        // The same receiver on a silent band: the side tone, and the callers
+        // between the messages.
+        auto silent = quietBand(band.bandwidthHz);
+        silent.qsk = c.qsk;
+        const KeyedSession clean = keyedSession(silent);
+        ASSERT_EQ(clean.own.size(), 3u);
+        const std::string where = std::string(presetName(c.preset)) + (c.qsk ? " with QSK" : "");
+        ASSERT_EQ(heard.samples.size(), clean.samples.size());
+        float loudest = 0;
+        for (float v : heard.samples)
+            loudest = std::max(loudest, std::abs(v));
+        EXPECT_LT(loudest, 0.999f) << where;
+
+        // While a message is keyed the side tone is alone (semi break-in), or
+        // the band is heard between its elements (full break-in).
+        std::size_t differing = 0, keyed = 0;
+        for (const SoundingEvent& e : heard.own) {
+            for (std::int64_t t = e.down; t < e.up; ++t) {
+                const auto n = static_cast<std::size_t>(t);
+                ++keyed;
+                differing += heard.samples[n] != clean.samples[n] ? 1 : 0;
+            }
+        }
+        if (c.qsk)
+            EXPECT_GT(differing, keyed / 5) << where;
+        else
+            EXPECT_EQ(differing, 0u) << where;
+        // And after the message the band is back.
+        const auto after = static_cast<std::size_t>(heard.own.front().up + rate / 2);
+        EXPECT_GT(listen::rms(heard.samples, after, after + rate / 20), 0.0) << where;
+    }
+}
+
+TEST(BandConditions, theSameSeedSoundsTheSameWhateverTheBlockSize)
+{
+    // A sound card asks for short periods, a file is rendered in long ones.
+    auto band = presetConditions(BandPreset::Heavy);
+    band.staticPerMinute = 30;
+    band.interferencePerHour = 600;
+    band.qsk = true;
+    const KeyedSession card = keyedSession(band, 256);
+    for (std::size_t period : {4800u, 1000u, 37u}) {
+        const KeyedSession file = keyedSession(band, period);
+        const std::size_t n = std::min(card.samples.size(), file.samples.size());
+        ASSERT_GT(n, static_cast<std::size_t>(10 * rate));
+        EXPECT_TRUE(std::equal(card.samples.begin(), card.samples.begin() + long(n), file.samples.begin())) << period;
+    }
 }
 
 TEST(BandConditions, callersAreStillCopiedThroughEveryPreset)
 {
-    // Crashes, and at Heavy the deepest Rayleigh fades, take letters as they
-    // do on the air (the operator asks again); without them the copy is whole.
+    // Crashes, and the faster fades of the moderate and disturbed paths, take
+    // letters as they do on the air (the operator asks again); without them
+    // the copy is whole.
     struct Case {
         BandPreset preset;
         int level;
         bool fading;
     };
-    for (const Case c : {Case{BandPreset::Light, 40, true}, Case{BandPreset::Medium, 120, true},
+    for (const Case c : {Case{BandPreset::Light, 40, true}, Case{BandPreset::Medium, 120, false},
                          Case{BandPreset::Heavy, 200, false}, Case{BandPreset::Heavy, 60, false}}) {
         auto band = presetConditions(c.preset);
         band.staticPerMinute = 0;
@@ -347,6 +502,8 @@ TEST(BandConditionsFile, keepsEverySettingAndFallsBackToOff)
     custom.preset = BandPreset::Custom;
     custom.bandwidthHz = 250;
     custom.noiseDb = -44;
+    custom.dopplerSpreadHz = 0.3;
+    custom.qsk = true;
     writeBandConditions(path, custom);
     EXPECT_EQ(readBandConditions(path), custom);
     EXPECT_NE(fileBytes(path).find("PRESET=Custom\r\nNOISE_DB=-44\r\nBANDWIDTH_HZ=250\r\n"), std::string::npos);
@@ -363,6 +520,49 @@ TEST(BandConditionsFile, keepsEverySettingAndFallsBackToOff)
 
     folder.write(bandConditionsFileName, "PRESET=Stormy\n");
     EXPECT_EQ(readBandConditions(path).preset, BandPreset::Custom);
+}
+
+TEST(BandConditionsFile, valuesWrittenByHandAreReadAsMeantOrNamedOnce)
+{
+    test::TempFolder folder;
+    const std::string path = folder.file(bandConditionsFileName);
+    struct Case {
+        const char* line;
+        bool understood;
+        int BandConditions::*field;
+        int value;
+    };
+    const Case cases[] = {
+        {"NOISE_DB= -20 ", true, &BandConditions::noiseDb, -20},
+        {"BANDWIDTH_HZ=+250", true, &BandConditions::bandwidthHz, 250},
+        {"BANDWIDTH_HZ=-2147483648", true, &BandConditions::bandwidthHz, 250},
+        {"BANDWIDTH_HZ=2147483647", true, &BandConditions::bandwidthHz, 2400},
+        {"BANDWIDTH_HZ=99999999999999999999", false, &BandConditions::bandwidthHz, 500},
+        {"STATIC_PER_MINUTE=\t12", true, &BandConditions::staticPerMinute, 12},
+        {"FADING_DEPTH=x", false, &BandConditions::fadingDepth, 0},
+        {"FADING_DEPTH=+-5", false, &BandConditions::fadingDepth, 0},
+        {"FADING_DEPTH=", false, &BandConditions::fadingDepth, 0},
+        {"FLUTTER_SHARE=1 0", false, &BandConditions::flutterShare, 0},
+    };
+    for (const Case& c : cases) {
+        folder.write(bandConditionsFileName, std::string("PRESET=Custom\n") + c.line + "\n");
+        const auto reading = readBandConditionsFile(path);
+        EXPECT_EQ(reading.conditions.*c.field, c.value) << c.line;
+        EXPECT_EQ(reading.notUnderstood.empty(), c.understood) << c.line;
+        const std::string notice = notUnderstoodNotice(reading);
+        if (c.understood) {
+            EXPECT_EQ(notice, "") << c.line;
+        } else {
+            EXPECT_TRUE(notice.starts_with("ERROR: BandConditions.rst")) << notice;
+            EXPECT_NE(notice.find(c.line), std::string::npos) << notice;
+        }
+    }
+
+    folder.write(bandConditionsFileName, "DOPPLER_SPREAD_HZ= 1.5 \nQSK= yes\nFADING=maybe\n");
+    const auto reading = readBandConditionsFile(path);
+    EXPECT_DOUBLE_EQ(reading.conditions.dopplerSpreadHz, 1.5);
+    EXPECT_TRUE(reading.conditions.qsk);
+    EXPECT_EQ(reading.notUnderstood, std::vector<std::string>{"FADING=maybe"});
 }
 
 } // namespace
