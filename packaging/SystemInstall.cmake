@@ -65,6 +65,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # those are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libportaudio2, qt6-qpa-plugins, libqt6svg6")
+# liquid-dsp designs the receiver filter when it is there (a simpler filter stands in).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libliquid1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
