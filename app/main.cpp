@@ -3,6 +3,7 @@
 #include <random>
 
 #include <QSessionManager>
+#include <QTimer>
 
 #include "core/PathCatalogue.h"
 #include "app/Trainer.h"
@@ -57,6 +58,12 @@ int main(int argc, char** argv)
                              zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, sequencer, random});
         trainer.attachSoftKeyer(zpt::SoftKeyerHooks{
             [&softKeyer](bool running) { softKeyer.setSessionRunning(running); }, readBand});
+        trainer.attachSoftKeyerConnect([&keyer, &softKeyerPort] {
+            zpt::PortChoice choice = zpt::keyerLineChoice();
+            choice.portName = softKeyerPort.name();
+            keyer.connect(choice);
+            return !keyer.connectEnabled();
+        });
         fmMain.attach(trainer);
         // Ended from outside (kill, a closed terminal, logout): the log no save
         // has written is kept in a file of its own; no question can be asked now.
@@ -74,6 +81,8 @@ int main(int argc, char** argv)
             keepUnsavedLog();
         });
         fmMain.show();
+        // Asked once the main window is on the screen, so the offer stands in front of it.
+        QTimer::singleShot(0, &fmMain, [&trainer] { trainer.offerQuickStart(); });
         return app.exec();
     } catch (const std::exception& e) {
         zpt::showStandardError(QString::fromLocal8Bit(e.what()));
