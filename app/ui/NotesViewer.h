@@ -11,7 +11,6 @@ namespace zpt {
 // The user or construction notes read inside the program, from the copy of
 // their text the program carries: Help works where no PDF viewer is set up.
 class TfmNotes : public QDialog {
-    Q_OBJECT
 public:
     explicit TfmNotes(QWidget* parent = nullptr);
 

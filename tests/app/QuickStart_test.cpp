@@ -75,9 +75,8 @@ TEST_F(QuickStartFixture, aNewUserHearsTheFirstCallerAfterThreeChoicesAndOneType
     trainer.flow().keyEnter();                    // choice 3: Enter in the empty entry field calls CQ
     const auto callers = callerCommands();
     ASSERT_EQ(callers.size(), 1u);
-    const auto cq = std::find(world.keyer.commands().begin(), world.keyer.commands().end(),
-                              trainer.state().profile.preparedCq);
-    EXPECT_NE(cq, world.keyer.commands().end());
+    const auto sent = world.keyer.commands();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), trainer.state().profile.preparedCq), sent.end());
     EXPECT_NE(trainer.state().profile.preparedCq.find("CQ ZPT QX0Z"), std::string::npos);
 
     // Nothing else was shown on the way.

@@ -150,7 +150,7 @@ TEST_F(MainWindow, controlButtonsFollowTheSession)
     EXPECT_EQ(fmMain.ebRemainingTime->palette().color(QPalette::Base), QColor(Qt::yellow));
     fmMain.bnResume->click();
     EXPECT_TRUE(fmMain.bnCallCQ->isEnabled());
-    EXPECT_FALSE(fmMain.bnEditQso->isEnabled());
+    EXPECT_TRUE(fmMain.bnEditQso->isEnabled());
     fmMain.bnStop->click();
     EXPECT_TRUE(fmMain.bnStart->isEnabled());
     EXPECT_FALSE(fmMain.gbEntry->isEnabled());
