@@ -64,6 +64,10 @@ int main(int argc, char** argv)
             keyer.connect(choice);
             return !keyer.connectEnabled();
         });
+        // A failed step is shown before the queued keys go on; a lost keyer
+        // drops what the trainer was still going to send.
+        sequencer.setFailureDisplay([&prompts](const std::string& text) { prompts.error(text); });
+        keyer.setLostHandler([&trainer] { trainer.keyerLost(); });
         fmMain.attach(trainer);
         // Ended from outside (kill, a closed terminal, logout): the log no save
         // has written is kept in a file of its own; no question can be asked now.
