@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "core/Dialogs.h"
+#include "app/FirstRun.h"
 #include "app/DisplayMemory.h"
 #include "core/MainView.h"
 #include "core/Prompts.h"
@@ -405,6 +406,8 @@ void Trainer::openHelp(HelpCommand command)
     case HelpCommand::AboutZpt: target = paths_[PathEntry::UserNotes]; break;
     case HelpCommand::AboutArrlDxCw: target = arrlDxContestPage; break;
     }
+    if (showNotesInside(command, target))
+        return;
     const bool web = target.rfind("https://", 0) == 0;
     if (!web && !fileExists(target)) {
         const auto slash = target.find_last_of('/');
@@ -414,6 +417,41 @@ void Trainer::openHelp(HelpCommand command)
     }
     if (!seams_.dialogs.openDocument(target))
         seams_.prompts.message("ERROR: " + target + " could not be opened: no program to show it is set up.");
+}
+
+bool Trainer::showNotesInside(HelpCommand command, const std::string& pdf)
+{
+    const char* notes = nullptr;
+    switch (command) {
+    case HelpCommand::UserNotes:
+    case HelpCommand::AboutZpt: notes = userNotesDocument; break;
+    case HelpCommand::ConstructionNotes: notes = constructionNotesDocument; break;
+    default: return false;
+    }
+    // The PDF where a viewer can show it; the program's own copy of the text otherwise.
+    if (fileExists(pdf) && seams_.dialogs.openDocument(pdf))
+        return true;
+    seams_.dialogs.showNotes(notes);
+    return true;
+}
+
+bool Trainer::offerQuickStart()
+{
+    const QuickStart outcome = zpt::offerQuickStart(
+        state_, paths_, seams_.prompts, seams_.random,
+        QuickStartSteps{
+            [this] {
+                if (!seams_.dialogs.showSetupUser(paths_[PathEntry::UserRestart], state_.contest) ||
+                    !fileExists(paths_[PathEntry::UserRestart]))
+                    return false;
+                loadOperator();
+                return true;
+            },
+            [this](const SessionConfig& config) { takeOverSessionConfig(config); },
+            [this] { return connectSoftKeyer_ && connectSoftKeyer_(); },
+            [this] { startSession(); },
+        });
+    return outcome == QuickStart::Started;
 }
 
 void Trainer::about()

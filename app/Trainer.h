@@ -117,9 +117,14 @@ public:
     // The focused row of the logged-QSO list goes through the revision window.
     void reviseQso();
     void openHelp(HelpCommand command);
+    // The first start in a folder: offers to set everything up at once and
+    // start a session; runs once the main window shows. True when a session started.
+    bool offerQuickStart();
     void about();
 
     void attachSoftKeyer(SoftKeyerHooks hooks) { softKeyer_ = std::move(hooks); }
+    // Connects the keyer port to the software keyer, true when it is open; the quick start uses it.
+    void attachSoftKeyerConnect(std::function<bool()> connect) { connectSoftKeyer_ = std::move(connect); }
 
     // Takes stored session settings over (when the user keeps them at start).
     void loadSessionSettings();
@@ -148,6 +153,9 @@ private:
     void enterPhase(SessionPhase phase);
     void setSessionTimer(bool on);
     void takeOverSessionConfig(const SessionConfig& config);
+    // The user or construction notes shown inside the program when their PDF
+    // is missing or no program to show it is set up; false for other commands.
+    bool showNotesInside(HelpCommand command, const std::string& pdf);
     std::string utcTime() const;
 
     // Call points of the work of other windows and files; each is filled where that work lands.
@@ -173,6 +181,7 @@ private:
     // Temporary files written before this moment are leftovers of an earlier run.
     std::chrono::system_clock::time_point runStarted_ = std::chrono::system_clock::now();
     SoftKeyerHooks softKeyer_;
+    std::function<bool()> connectSoftKeyer_;
     std::int64_t elapsedSeconds_ = 0;
     PracticeRecorder recorder_;
 };

@@ -4,6 +4,7 @@
 #include <random>
 
 #include <QSessionManager>
+#include <QTimer>
 
 #include "core/DataFolder.h"
 #include "core/PathCatalogue.h"
@@ -80,6 +81,12 @@ int main(int argc, char** argv)
                              zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, sequencer, random});
         trainer.attachSoftKeyer(zpt::SoftKeyerHooks{
             [&softKeyer](bool running) { softKeyer.setSessionRunning(running); }, readBand});
+        trainer.attachSoftKeyerConnect([&keyer, &softKeyerPort] {
+            zpt::PortChoice choice = zpt::keyerLineChoice();
+            choice.portName = softKeyerPort.name();
+            keyer.connect(choice);
+            return !keyer.connectEnabled();
+        });
         // A failed step is shown before the queued keys go on; a lost keyer
         // drops what the trainer was still going to send.
         sequencer.setFailureDisplay([&prompts](const std::string& text) { prompts.error(text); });
@@ -101,6 +108,8 @@ int main(int argc, char** argv)
             keepUnsavedLog();
         });
         fmMain.show();
+        // Asked once the main window is on the screen, so the offer stands in front of it.
+        QTimer::singleShot(0, &fmMain, [&trainer] { trainer.offerQuickStart(); });
         return app.exec();
     } catch (const std::exception& e) {
         zpt::showStandardError(QString::fromLocal8Bit(e.what()));

@@ -8,6 +8,10 @@
 
 namespace zpt {
 
+// The notes that come with the program, by name; the program carries their text.
+inline constexpr const char* userNotesDocument = "UserNotes";
+inline constexpr const char* constructionNotesDocument = "BuildNotes";
+
 // The modal windows as the core sees them: each is shown, and its result returned.
 class Dialogs {
 public:
@@ -44,6 +48,8 @@ public:
 
     // Hands a document path or web address to the desktop; false when it cannot.
     virtual bool openDocument(const std::string& pathOrUrl) = 0;
+    // Shows the program's own copy of the user or construction notes in a window.
+    virtual void showNotes(const std::string& document) = 0;
 };
 
 } // namespace zpt

@@ -42,12 +42,18 @@ bool buildCallersToSend(MainState& state, PathCatalogue& paths, Dialogs& dialogs
     const auto poolPath = dialogs.showImportMembers(importSetupFor(state, paths));
     if (!poolPath)
         return false;
-    paths.setCallerPool(*poolPath);
+    takeCallerPoolIntoUse(state, paths, *poolPath, prompts, random);
+    return true;
+}
+
+void takeCallerPoolIntoUse(MainState& state, PathCatalogue& paths, const std::string& poolPath, Prompts& prompts,
+                           Random& random)
+{
+    paths.setCallerPool(poolPath);
     const std::string& pool = paths[PathEntry::CallersSourceData];
     state.poolSize = fileExists(pool) ? static_cast<std::int32_t>(pool::readPoolFile(pool).size()) : 0;
     drawCallers(state, paths, chosenCallerCount(paths), prompts, random);
     state.contestChanged = false;
-    return true;
 }
 
 bool drawCallers(MainState& state, const PathCatalogue& paths, int count, Prompts& prompts, Random& random)

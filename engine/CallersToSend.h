@@ -22,6 +22,13 @@ class Random;
 bool buildCallersToSend(MainState& state, PathCatalogue& paths, Dialogs& dialogs, Prompts& prompts,
                         Random& random);
 
+// Makes the pool file written by an import the caller pool, as a result taken
+// into use in the import window: the pool size is its number of lines, the
+// number of callers stored as NUM_CALLERS is drawn, the contest changed flag is
+// cleared.
+void takeCallerPoolIntoUse(MainState& state, PathCatalogue& paths, const std::string& poolPath, Prompts& prompts,
+                           Random& random);
+
 // Chooses up to count callers from the caller pool file, each line at most once,
 // every line of the pool equally likely; only lines holding ">" are taken. Writes
 // CallersToSendRestart.rst and prepares the caller messages with the operator's

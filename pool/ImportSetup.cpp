@@ -4,6 +4,15 @@
 
 namespace zpt {
 
+std::string sampleListNote(const ImportSetup& setup)
+{
+    const bool arrl = setup.contest == Contest::ArrlDxCw;
+    return std::string("No list of your own yet? The program comes with ") +
+           (arrl ? std::string("the sample call file ") + samplePartialCalls
+                 : std::string("the sample member list ") + sampleMemberList) +
+           " in " + setup.sourceFolder + " (where Browse opens).";
+}
+
 ImportSetup importSetupFor(const MainState& state, const PathCatalogue& paths)
 {
     ImportSetup setup;

@@ -271,10 +271,36 @@ void MemberImport::activate()
     applyEnabled_ = false;
     if (fileExists(setup_.settingsPath))
         readImportChoices(setup_.settingsPath, choices_);
+    // Nowhere to save yet: the caller pool file the program reads is proposed.
+    if (choices_.destination.empty())
+        choices_.destination = setup_.poolPath;
+}
+
+std::vector<std::string> MemberImport::missingChoices() const
+{
+    const std::pair<const std::string*, const char*> fields[] = {
+        {&choices_.source, "Source"},          {&choices_.destination, "Save To"},
+        {&choices_.numCallers, "Pool Size"},   {&choices_.pitchLimit, "Bandwidth"},
+        {&choices_.minSpeed, "Code Speed Min"}, {&choices_.maxSpeed, "Code Speed Max"},
+        {&choices_.minVolume, "Volume Min"},   {&choices_.maxVolume, "Volume Max"},
+    };
+    std::vector<std::string> missing;
+    for (const auto& [value, label] : fields)
+        if (value->find_first_not_of(' ') == std::string::npos)
+            missing.emplace_back(label);
+    return missing;
 }
 
 void MemberImport::process()
 {
+    // Every choice still to make is named at once, in the window's order.
+    if (const auto missing = missingChoices(); !missing.empty()) {
+        std::string text = "ERROR: Choose before Import: ";
+        for (std::size_t i = 0; i < missing.size(); ++i)
+            text += (i ? ", " : "") + missing[i];
+        prompts_.message(text + ". Nothing was imported.");
+        return;
+    }
     if (!fileExists(choices_.source)) {
         prompts_.message("ERROR: The specified source file does not exist");
         return;

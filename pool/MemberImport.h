@@ -70,13 +70,16 @@ public:
     // Before each showing.
     void setup(const ImportSetup& setup);
     // When the window is shown: no result taken yet, "Use as Callers" off, the
-    // stored choices put back.
+    // stored choices put back, and an empty "Save To" given the caller pool file.
     void activate();
 
-    // "Import": validates the choices, builds the pool lines and saves them. A
+    // "Import": validates the choices, builds the pool lines and saves them.
+    // Choices still to make are reported together and nothing changes; a
     // failure to save is reported and leaves "Use as Callers" as it was.
-    // Throws when a list has no selection or the power list cannot be used.
+    // Throws when the power list cannot be used.
     void process();
+    // The labels of the empty fields and lists, in the window's order.
+    std::vector<std::string> missingChoices() const;
 
     // "Use as Callers": true when the window is to close with the result taken.
     bool useAsCallers();

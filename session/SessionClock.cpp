@@ -9,15 +9,16 @@ namespace zpt {
 ControlStates controlsFor(SessionPhase phase)
 {
     ControlStates c;
+    // The F12 button is live exactly while the F12 key in the entry field works.
     switch (phase) {
     case SessionPhase::Idle:
-        c = {true, false, false, false, true, false, false};
+        c = {true, false, false, false, true, false, true};
         break;
     case SessionPhase::Started:
         c = {false, true, false, true, true, true, true};
         break;
     case SessionPhase::Resumed:
-        c = {false, true, false, true, true, true, false};
+        c = {false, true, false, true, true, true, true};
         break;
     case SessionPhase::Paused:
         c = {false, false, true, true, false, false, false};

@@ -1,5 +1,6 @@
 #include "settings/OperatorInfo.h"
 
+#include "core/TextFile.h"
 #include "settings/SettingsFile.h"
 
 namespace zpt {
@@ -46,6 +47,68 @@ std::string exchangeText(Contest contest, const OperatorInfo& info)
     if (contest == Contest::ArrlDxCw)
         return "5NN " + info.stateProvince;
     return info.userName + " " + info.userNumber;
+}
+
+std::string defaultCqMessage(Contest contest, const std::string& userCall)
+{
+    std::string text = contest == Contest::ArrlDxCw ? "CQ TEST" : "CQ ZPT";
+    if (!userCall.empty())
+        text += " " + userCall;
+    return text;
+}
+
+std::string defaultTuMessage(const std::string& userCall)
+{
+    return userCall.empty() ? std::string("TU") : "TU " + userCall;
+}
+
+OperatorInfo operatorDefaults(Contest contest, const std::string& userCall)
+{
+    const bool arrl = contest == Contest::ArrlDxCw;
+    OperatorInfo info;
+    info.userCall = userCall;
+    info.pitch = "600";
+    info.sideToneVolume = "50";
+    info.speed = "25";
+    info.cqMessage = defaultCqMessage(contest, userCall);
+    info.tuMessage = defaultTuMessage(userCall);
+    info.requestCall = "CALL?";
+    info.requestName = arrl ? "RST?" : "NAME?";
+    info.requestNumber = arrl ? "PWR?" : "NR?";
+    info.exchangeMessage = exchangeText(contest, info);
+    return info;
+}
+
+std::vector<std::string> missingOperatorFields(Contest contest, const OperatorInfo& info)
+{
+    const auto empty = [](const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; };
+    const bool arrl = contest == Contest::ArrlDxCw;
+    const std::pair<const std::string*, const char*> required[] = {
+        {&info.userCall, "User Call Sign"},
+        {arrl ? nullptr : &info.userName, "User Name"},
+        {arrl ? nullptr : &info.userNumber, "User Number"},
+        {arrl ? &info.stateProvince : nullptr, "State/Province"},
+        {&info.pitch, "Side Tone Pitch"},
+        {&info.sideToneVolume, "Side Tone Volume"},
+        {&info.speed, "Sending Speed"},
+        {&info.cqMessage, "CQ Message"},
+        {&info.tuMessage, "TU Message"},
+    };
+    std::vector<std::string> missing;
+    for (const auto& [field, label] : required)
+        if (field && empty(*field))
+            missing.emplace_back(label);
+    return missing;
+}
+
+std::string missingOperatorFieldsText(const std::vector<std::string>& fields)
+{
+    if (fields.empty())
+        return {};
+    std::string text = "ERROR: Fill in before Apply: ";
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        text += (i ? ", " : "") + fields[i];
+    return text + ".";
 }
 
 std::string requestNameLabel(Contest contest)
@@ -117,6 +180,31 @@ void OperatorInfoForm::activate()
 {
     applied_ = false;
     readOperatorInfo(path_, contest_, info_);
+    followedCall_ = info_.userCall;
+}
+
+void OperatorInfoForm::offerDefaults()
+{
+    if (fileExists(path_))
+        return;
+    const OperatorInfo defaults = operatorDefaults(contest_, info_.userCall);
+    // What the user typed in a cancelled showing stays.
+    for (std::string OperatorInfo::*field :
+         {&OperatorInfo::pitch, &OperatorInfo::sideToneVolume, &OperatorInfo::speed, &OperatorInfo::cqMessage,
+          &OperatorInfo::tuMessage, &OperatorInfo::requestCall, &OperatorInfo::requestName,
+          &OperatorInfo::requestNumber})
+        if ((info_.*field).empty())
+            info_.*field = defaults.*field;
+    followedCall_ = info_.userCall;
+}
+
+void OperatorInfoForm::callChanged()
+{
+    if (info_.cqMessage == defaultCqMessage(contest_, followedCall_))
+        info_.cqMessage = defaultCqMessage(contest_, info_.userCall);
+    if (info_.tuMessage == defaultTuMessage(followedCall_))
+        info_.tuMessage = defaultTuMessage(info_.userCall);
+    followedCall_ = info_.userCall;
 }
 
 void OperatorInfoForm::nameOrNumberChanged()

@@ -35,6 +35,21 @@ const std::vector<std::string>& sendingSpeedItems();   // "15" to "40"
 // and the state or province in ARRL DX CW.
 std::string exchangeText(Contest contest, const OperatorInfo& info);
 
+// What a new operator finds in the window before anything is stored: a side
+// tone of 600 Hz at 50 % and 25 wpm, and message texts that work at once. The
+// CQ and TU texts carry the call (none yet when it is empty).
+OperatorInfo operatorDefaults(Contest contest, const std::string& userCall);
+std::string defaultCqMessage(Contest contest, const std::string& userCall);
+std::string defaultTuMessage(const std::string& userCall);
+
+// The labels of the required fields left empty (blanks count as empty), in the
+// window's order: the call, the exchange the contest sends (name and number, or
+// the state or province), pitch, volume, speed, and the CQ and TU texts, without
+// which the keyer would stay silent.
+std::vector<std::string> missingOperatorFields(Contest contest, const OperatorInfo& info);
+// "ERROR: Fill in before Apply: ..." naming those fields; empty when none is missing.
+std::string missingOperatorFieldsText(const std::vector<std::string>& fields);
+
 // The labels of the two last request fields.
 std::string requestNameLabel(Contest contest);
 std::string requestNumberLabel(Contest contest);
@@ -56,6 +71,12 @@ public:
     void setup(const std::string& settingsPath, Contest contest);
     // When the window is shown: not applied yet, the stored values put back.
     void activate();
+    // With nothing stored yet, the defaults fill the fields still empty.
+    void offerDefaults();
+
+    // The user edited the call: CQ and TU texts that still hold the default
+    // for the former call follow it; texts the user wrote stay.
+    void callChanged();
 
     // The user edited the name or number field.
     void nameOrNumberChanged();
@@ -63,6 +84,8 @@ public:
     void stateProvinceChanged();
     // "Apply": the exchange recomputed, the file written, the window to close.
     void apply();
+    // The required fields still empty (see missingOperatorFields).
+    std::vector<std::string> missingFields() const { return missingOperatorFields(contest_, info_); }
 
     OperatorInfo& info() { return info_; }
     const OperatorInfo& info() const { return info_; }
@@ -73,6 +96,7 @@ private:
     std::string path_;
     Contest contest_ = Contest::VexilZpt;
     OperatorInfo info_;
+    std::string followedCall_; // the call the CQ and TU texts were last derived from
     bool applied_ = false;
 };
 

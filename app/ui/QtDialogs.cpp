@@ -6,6 +6,7 @@
 
 #include "core/PathCatalogue.h"
 #include "app/ui/AboutUnit.h"
+#include "app/ui/NotesViewer.h"
 #include "core/ui/Widgets.h"
 #include "keyer/ui/ArduinoTests.h"
 #include "keyer/ui/Connect.h"
@@ -64,6 +65,7 @@ void QtDialogs::buildEveryWindow()
     reviseQso();
     selectContest();
     bandConditions();
+    built(fmNotes_, parent_);
 }
 
 bool QtDialogs::showConnect()
@@ -151,6 +153,15 @@ bool QtDialogs::openDocument(const std::string& pathOrUrl)
                          ? QUrl(target)
                          : QUrl::fromLocalFile(target);
     return QDesktopServices::openUrl(url);
+}
+
+} // namespace zpt
+
+namespace zpt {
+
+void QtDialogs::showNotes(const std::string& document)
+{
+    built(fmNotes_, parent_).showFor(document);
 }
 
 } // namespace zpt

@@ -24,6 +24,7 @@ class TfmViewLog;
 class TfmReviseQso;
 class TfmSelectContest;
 class TfmBandConditions;
+class TfmNotes;
 
 // What the dialog windows reach outside themselves.
 struct DialogSeams {
@@ -59,6 +60,7 @@ public:
                                               const std::string& proposedName) override;
     std::optional<std::string> chooseOpenFile(const std::string& folder) override;
     bool openDocument(const std::string& pathOrUrl) override;
+    void showNotes(const std::string& document) override;
 
     TfmConfigSession& configSession();
     TfmAbout& about();
@@ -86,6 +88,7 @@ private:
     std::unique_ptr<TfmReviseQso> fmReviseQso_;
     std::unique_ptr<TfmSelectContest> fmSelectContest_;
     std::unique_ptr<TfmBandConditions> fmBandConditions_;
+    std::unique_ptr<TfmNotes> fmNotes_;
 };
 
 } // namespace zpt

@@ -85,8 +85,20 @@ QPushButton* makeButton(QWidget* parent, const char* caption, const char* name)
     return button;
 }
 
+void makeDefaultButton(QPushButton* button)
+{
+    QWidget* window = button->window();
+    for (QPushButton* other : window->findChildren<QPushButton*>()) {
+        other->setAutoDefault(true);
+        other->setDefault(false);
+    }
+    button->setDefault(true);
+}
+
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
 {
+    if (buttons.size() > 0)
+        makeDefaultButton(*buttons.begin());
     auto* row = new QHBoxLayout;
     row->addStretch();
     for (auto* button : buttons)

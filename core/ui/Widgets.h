@@ -37,9 +37,14 @@ QLineEdit* makeSingleLine(QLineEdit* edit);
 void widenFor(QLineEdit* field, const QString& usualText);
 
 // A push button that never takes Enter for itself: Enter in a text field of the
-// window must not press it.
+// window presses only the window's default button, if it has one.
 QPushButton* makeButton(QWidget* parent, const char* caption, const char* name);
-// A dialog's closing buttons, kept to the right.
+// Makes the button its window's obvious action: Enter in a field of the window
+// presses it. Every push button of the window then takes Enter for itself while
+// it has the focus, so Enter on a focused Cancel cancels. Escape is left to the
+// dialog, which cancels.
+void makeDefaultButton(QPushButton* button);
+// A dialog's closing buttons, kept to the right; the first is the default button.
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons);
 
 } // namespace zpt

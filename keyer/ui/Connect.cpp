@@ -47,6 +47,7 @@ TfmConnect::TfmConnect(PortConnection& connection, QWidget* parent) : QDialog(pa
     auto* buttons = new QHBoxLayout;
     for (auto* button : {bnConnect, bnDisconnect, bnCancel})
         buttons->addWidget(button);
+    makeDefaultButton(bnConnect);
 
     Memo1 = new QLineEdit(arduinoNote, this);
     Memo1->setObjectName("Memo1");

@@ -46,6 +46,10 @@ TfmImportMembers::TfmImportMembers(Prompts& prompts, Random& random, QWidget* pa
     files->addWidget(ebDest, 1, 1);
     files->addWidget(bnBrowseSave, 1, 2);
     column->addLayout(files);
+    lblSamples = new QLabel(this);
+    lblSamples->setObjectName("lblSamples");
+    lblSamples->setWordWrap(true);
+    column->addWidget(lblSamples);
 
     cbNumCallers = makeList(this, "cbNumCallers", poolSizeItems(), "Number of callers that will be in the pool");
     cbPitchLimit = makeList(this, "cbPitchLimit", pitchLimitItems(),
@@ -95,6 +99,7 @@ TfmImportMembers::TfmImportMembers(Prompts& prompts, Random& random, QWidget* pa
 
     showChoices();
     bnApply->setEnabled(false);
+    makeDefaultButton(bnProcess);
     resize(560, 560);
 }
 
@@ -104,8 +109,9 @@ void TfmImportMembers::prepare(const ImportSetup& setup)
     import_.setup(setup);
     import_.activate();
     moInstruct->setPlainText(fromLocal(setup.instructions));
+    lblSamples->setText(fromLocal(sampleListNote(setup)));
     showChoices();
-    bnApply->setEnabled(import_.applyEnabled());
+    showApplyState();
     ebSource->setFocus();
 }
 
@@ -126,8 +132,7 @@ void TfmImportMembers::bnBrowseClick()
 
 void TfmImportMembers::bnBrowseSaveClick()
 {
-    const QString chosen =
-        QFileDialog::getSaveFileName(this, QString(), fromLocal(import_.currentSetup().destinationFolder));
+    const QString chosen = QFileDialog::getSaveFileName(this, QString(), fromLocal(proposedPoolFile()));
     if (!chosen.isEmpty())
         ebDest->setText(chosen);
 }
@@ -180,7 +185,25 @@ void TfmImportMembers::showResults()
     for (const auto& line : import_.results())
         lines << fromLocal(line);
     moResults->setPlainText(lines.join('\n'));
+    showApplyState();
+}
+
+void TfmImportMembers::showApplyState()
+{
     bnApply->setEnabled(import_.applyEnabled());
+    // Enter runs the import until it has given callers; then it takes them into use.
+    makeDefaultButton(import_.applyEnabled() ? bnApply : bnProcess);
+}
+
+std::string TfmImportMembers::proposedPoolFile() const
+{
+    const std::string typed = toLocal(ebDest->text());
+    if (typed.find_first_not_of(' ') != std::string::npos)
+        return typed;
+    const std::string& pool = import_.currentSetup().poolPath;
+    const auto slash = pool.find_last_of('/');
+    return import_.currentSetup().destinationFolder + "/" +
+           (slash == std::string::npos ? pool : pool.substr(slash + 1));
 }
 
 } // namespace zpt

@@ -7,6 +7,7 @@
 #include "pool/MemberImport.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -36,6 +37,9 @@ private:
     void showChoices();
     void takeChoices();
     void showResults();
+    void showApplyState();
+    // Where the save window starts: the typed file, else the caller pool's name.
+    std::string proposedPoolFile() const;
 
     MemberImport import_;
     QPlainTextEdit* moInstruct = nullptr;
@@ -43,6 +47,7 @@ private:
     QPushButton* bnBrowse = nullptr;
     QLineEdit* ebDest = nullptr;
     QPushButton* bnBrowseSave = nullptr;
+    QLabel* lblSamples = nullptr;
     QComboBox* cbNumCallers = nullptr;
     QComboBox* cbPitchLimit = nullptr;
     QComboBox* cbMinSpeed = nullptr;

@@ -71,16 +71,28 @@ TfmSetupUser::TfmSetupUser(QWidget* parent) : QDialog(parent)
     rows->addRow(lblReqNum, ebRequestNumber);
     column->addLayout(rows);
 
+    lblMissing = new QLabel(this);
+    lblMissing->setObjectName("lblMissing");
+    lblMissing->setWordWrap(true);
+    lblMissing->setStyleSheet("color: #b00000;");
+    column->addWidget(lblMissing);
+
     bnApply = makeButton(this, "Apply", "bnApply");
     bnCancel = makeButton(this, "Cancel", "bnCancel");
     column->addLayout(buttonRow({bnApply, bnCancel}));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
+    connect(ebUserCall, &QLineEdit::textEdited, this, &TfmSetupUser::ebUserCallChange);
     connect(ebUserName, &QLineEdit::textChanged, this, &TfmSetupUser::ebUserNameChange);
     connect(ebUserNumber, &QLineEdit::textChanged, this, &TfmSetupUser::ebUserNumberChange);
     connect(cbUserStateProvince, &QComboBox::activated, this, &TfmSetupUser::cbUserStateProvinceChange);
     connect(bnApply, &QPushButton::clicked, this, &TfmSetupUser::bnApplyClick);
     connect(bnCancel, &QPushButton::clicked, this, &TfmSetupUser::bnCancelClick);
+    // The note under the fields follows every edit, so what is missing shows before Apply.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        connect(edit, &QLineEdit::textChanged, this, &TfmSetupUser::showMissing);
+    for (QComboBox* list : findChildren<QComboBox*>())
+        connect(list, &QComboBox::currentIndexChanged, this, &TfmSetupUser::showMissing);
 }
 
 void TfmSetupUser::prepare(const std::string& userRestartPath, Contest contest)
@@ -89,9 +101,12 @@ void TfmSetupUser::prepare(const std::string& userRestartPath, Contest contest)
     takeInfo();
     form_.setup(userRestartPath, contest);
     form_.activate();
+    form_.offerDefaults();
     showInfo();
     lblReqName->setText(fromLocal(requestNameLabel(contest)));
     lblReqNum->setText(fromLocal(requestNumberLabel(contest)));
+    showMissing();
+    ebUserCall->setFocus();
 }
 
 bool TfmSetupUser::showFor(const std::string& userRestartPath, Contest contest)
@@ -99,6 +114,20 @@ bool TfmSetupUser::showFor(const std::string& userRestartPath, Contest contest)
     prepare(userRestartPath, contest);
     exec();
     return form_.applied();
+}
+
+void TfmSetupUser::ebUserCallChange()
+{
+    OperatorInfo& i = form_.info();
+    // The texts as they stand now: the user may have written them since the window opened.
+    const std::string cq = i.cqMessage = toLocal(ebCQMsg->text());
+    const std::string tu = i.tuMessage = toLocal(ebTUMsg->text());
+    i.userCall = toLocal(ebUserCall->text());
+    form_.callChanged();
+    if (i.cqMessage != cq)
+        ebCQMsg->setText(fromLocal(i.cqMessage));
+    if (i.tuMessage != tu)
+        ebTUMsg->setText(fromLocal(i.tuMessage));
 }
 
 void TfmSetupUser::ebUserNameChange()
@@ -125,6 +154,11 @@ void TfmSetupUser::cbUserStateProvinceChange()
 void TfmSetupUser::bnApplyClick()
 {
     takeInfo();
+    if (!showMissing()) {
+        if (QWidget* first = fieldLabelled(form_.missingFields().front()))
+            first->setFocus();
+        return;
+    }
     form_.apply();
     showExchange();
     accept();
@@ -153,9 +187,11 @@ void TfmSetupUser::showInfo()
     ebRequestNumber->setText(fromLocal(i.requestNumber));
 }
 
-void TfmSetupUser::takeInfo()
+void TfmSetupUser::takeInfo() { form_.info() = shownInfo(); }
+
+OperatorInfo TfmSetupUser::shownInfo() const
 {
-    OperatorInfo& i = form_.info();
+    OperatorInfo i;
     i.userCall = toLocal(ebUserCall->text());
     i.userName = toLocal(ebUserName->text());
     i.userNumber = toLocal(ebUserNumber->text());
@@ -169,6 +205,29 @@ void TfmSetupUser::takeInfo()
     i.requestCall = toLocal(ebRequestCall->text());
     i.requestName = toLocal(ebRequestName->text());
     i.requestNumber = toLocal(ebRequestNumber->text());
+    return i;
+}
+
+bool TfmSetupUser::showMissing()
+{
+    const std::string text = missingOperatorFieldsText(missingOperatorFields(form_.contest(), shownInfo()));
+    lblMissing->setText(fromLocal(text));
+    lblMissing->setVisible(!text.empty());
+    return text.empty();
+}
+
+QWidget* TfmSetupUser::fieldLabelled(const std::string& label) const
+{
+    const std::pair<const char*, QWidget*> fields[] = {
+        {"User Call Sign", ebUserCall}, {"User Name", ebUserName},         {"User Number", ebUserNumber},
+        {"State/Province", cbUserStateProvince}, {"Side Tone Pitch", cbUserPitch},
+        {"Side Tone Volume", cbUserSToneVol},    {"Sending Speed", cbUserSpeed},
+        {"CQ Message", ebCQMsg},                 {"TU Message", ebTUMsg},
+    };
+    for (const auto& [name, field] : fields)
+        if (label == name)
+            return field;
+    return nullptr;
 }
 
 void TfmSetupUser::showExchange() { ebExchangeMsg->setText(fromLocal(form_.info().exchangeMessage)); }

@@ -25,6 +25,7 @@ public:
     const OperatorInfoForm& form() const { return form_; }
 
 private:
+    void ebUserCallChange();
     void ebUserNameChange();
     void ebUserNumberChange();
     void cbUserStateProvinceChange();
@@ -32,7 +33,11 @@ private:
     void bnCancelClick();
     void showInfo();
     void takeInfo();
+    OperatorInfo shownInfo() const;
     void showExchange();
+    // The required fields still empty, named under the fields; true when none is.
+    bool showMissing();
+    QWidget* fieldLabelled(const std::string& label) const;
 
     OperatorInfoForm form_;
     QLineEdit* ebUserCall = nullptr;
@@ -50,6 +55,7 @@ private:
     QLineEdit* ebRequestName = nullptr;
     QLabel* lblReqNum = nullptr;
     QLineEdit* ebRequestNumber = nullptr;
+    QLabel* lblMissing = nullptr;
     QPushButton* bnApply = nullptr;
     QPushButton* bnCancel = nullptr;
 };

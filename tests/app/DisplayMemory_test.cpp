@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "app/DisplayMemory.h"
 #include "app/TrainerFixture.h"
 
@@ -109,6 +111,36 @@ TEST_F(WindowTest, helpOpensDocumentsAndPagesAndSaysWhereAMissingDocumentGoes)
     trainer.openHelp(HelpCommand::AmplifierData);
     EXPECT_EQ(world.dialogs.opened.back(), "Document:" + folder.file("Documents/LM358-DataSheet.pdf"));
     EXPECT_EQ(world.prompts.asked.size(), 2u) << "a document the desktop cannot show is reported too";
+}
+
+TEST_F(WindowTest, theNotesAreShownInsideTheProgramWhereNoPdfViewerCanShowThem)
+{
+    struct Case {
+        const char* what;
+        HelpCommand command;
+        bool pdfThere;
+        bool viewerWorks;
+        std::vector<std::string> opened;
+    };
+    const std::string userPdf = folder.file("Documents/ZPT-Simulator-UserNotes.pdf");
+    const Case cases[] = {
+        {"no PDF", HelpCommand::UserNotes, false, true, {"Notes:UserNotes"}},
+        {"no viewer", HelpCommand::UserNotes, true, false, {"Document:" + userPdf, "Notes:UserNotes"}},
+        {"a viewer", HelpCommand::UserNotes, true, true, {"Document:" + userPdf}},
+        {"about the club test", HelpCommand::AboutZpt, false, true, {"Notes:UserNotes"}},
+        {"construction notes", HelpCommand::ConstructionNotes, false, true, {"Notes:BuildNotes"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(userPdf.c_str());
+        if (c.pdfThere)
+            folder.write("Documents/ZPT-Simulator-UserNotes.pdf", "%PDF");
+        world.dialogs.opened.clear();
+        world.dialogs.documentResult = c.viewerWorks;
+        trainer.openHelp(c.command);
+        EXPECT_EQ(world.dialogs.opened, c.opened);
+        EXPECT_TRUE(world.prompts.asked.empty());
+    }
 }
 
 } // namespace

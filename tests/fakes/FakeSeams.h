@@ -248,6 +248,7 @@ public:
         opened.push_back("Document:" + pathOrUrl);
         return documentResult;
     }
+    void showNotes(const std::string& document) override { opened.push_back("Notes:" + document); }
 
     bool connectResult = false;
     bool setupUserResult = false;

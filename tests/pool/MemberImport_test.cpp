@@ -231,7 +231,8 @@ TEST_F(ImportFixture, aListWithoutSelectionOrAnUnusablePowerListStopsBeforeAnyth
 {
     setUp(Contest::VexilZpt, "K1ZQX,ALICE,1234\r\n");
     import.choices().pitchLimit = "";
-    EXPECT_THROW(import.process(), std::invalid_argument);
+    import.process();
+    EXPECT_EQ(prompts.asked.back().text, "ERROR: Choose before Import: Bandwidth. Nothing was imported.");
     EXPECT_FALSE(fileExists(folder.file("pool.txt")));
 
     setUp(Contest::ArrlDxCw, "K1ZQX\r\n");
@@ -252,7 +253,7 @@ TEST_F(ImportFixture, aListWithoutSelectionOrAnUnusablePowerListStopsBeforeAnyth
 
 TEST_F(ImportFixture, aPoolThatCannotBeSavedIsShownButNotOfferedForUse)
 {
-    for (const std::string& destination : {std::string(), folder.file("no-such-folder/pool.txt")}) {
+    for (const std::string& destination : {folder.file("no-such-folder/pool.txt")}) {
         setUp(Contest::VexilZpt, "K1ZQX,ALICE,1234\r\n");
         import.process(); // a good import first
         ASSERT_TRUE(import.applyEnabled());
@@ -387,10 +388,28 @@ TEST_F(ImportFixture, useAsCallersStoresTheChoicesAndHandsOverTheWrittenPool)
 TEST_F(ImportFixture, useAsCallersWithoutPoolSizeStopsLikeAnyListWithoutSelection)
 {
     setUp(Contest::VexilZpt, "K1ZQX,ALICE,1234\r\n");
-    import.choices().numCallers = "";
     import.process();
+    import.choices().numCallers = "";
     EXPECT_THROW(import.useAsCallers(), std::invalid_argument);
     EXPECT_FALSE(import.poolApplied());
+}
+
+TEST_F(ImportFixture, everyChoiceStillToMakeIsNamedAtOnceInTheWindowsOrder)
+{
+    setUp(Contest::VexilZpt, "K1ZQX,ALICE,1234\r\n");
+    import.process(); // a good import first: a refused one changes nothing
+    ASSERT_TRUE(import.applyEnabled());
+    prompts.asked.clear();
+    ImportChoices& c = import.choices();
+    c.maxVolume = c.pitchLimit = c.destination = "";
+    c.source = "  ";
+    import.process();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].kind, "message");
+    EXPECT_EQ(prompts.asked[0].text,
+              "ERROR: Choose before Import: Source, Save To, Bandwidth, Volume Max. Nothing was imported.");
+    EXPECT_EQ(import.results().size(), 1u);
+    EXPECT_TRUE(import.applyEnabled());
 }
 
 TEST(ImportChoicesFile, readingSelectsListedValuesAndClearsOthers)

@@ -28,15 +28,17 @@ TEST(SessionControls, followTheTableOfEveryPhase)
         TimeBoxColour colour;
     };
     const Row rows[] = {
-        {SessionPhase::Idle, {true, false, false, false, true, false, false}, TimeBoxColour::Normal},
+        {SessionPhase::Idle, {true, false, false, false, true, false, true}, TimeBoxColour::Normal},
         {SessionPhase::Started, {false, true, false, true, true, true, true}, TimeBoxColour::Running},
-        {SessionPhase::Resumed, {false, true, false, true, true, true, false}, TimeBoxColour::Running},
+        {SessionPhase::Resumed, {false, true, false, true, true, true, true}, TimeBoxColour::Running},
         {SessionPhase::Paused, {false, false, true, true, false, false, false}, TimeBoxColour::Paused},
         {SessionPhase::Stopped, {true, false, false, false, false, false, false}, TimeBoxColour::Ended},
         {SessionPhase::Over, {true, false, false, false, false, false, false}, TimeBoxColour::Ended},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(controlsFor(r.phase), r.controls) << static_cast<int>(r.phase);
+        // The F12 key works wherever the entry field does: the button says the same.
+        EXPECT_EQ(r.controls.editLog, r.controls.entryGroup) << static_cast<int>(r.phase);
         EXPECT_EQ(timeBoxColourFor(r.phase), r.colour) << static_cast<int>(r.phase);
     }
 }

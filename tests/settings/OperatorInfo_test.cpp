@@ -140,6 +140,72 @@ TEST(OperatorInfoForm, applyingEmptyFieldsWritesAllThirteenKeys)
     }
 }
 
+TEST(OperatorInfoForm, namesTheRequiredFieldsStillEmptyInTheWindowsOrder)
+{
+    struct Case {
+        Contest contest;
+        void (*change)(OperatorInfo&);
+        const char* missing;
+    };
+    const Case cases[] = {
+        {Contest::VexilZpt, [](OperatorInfo&) {}, ""},
+        {Contest::VexilZpt, [](OperatorInfo& i) { i = OperatorInfo{}; },
+         "ERROR: Fill in before Apply: User Call Sign, User Name, User Number, Side Tone Pitch, Side Tone Volume, "
+         "Sending Speed, CQ Message, TU Message."},
+        // Blanks alone send nothing: they count as empty.
+        {Contest::VexilZpt, [](OperatorInfo& i) { i.userName = "  "; i.tuMessage = " "; },
+         "ERROR: Fill in before Apply: User Name, TU Message."},
+        // Each contest asks for what its exchange sends.
+        {Contest::VexilZpt, [](OperatorInfo& i) { i.stateProvince = ""; }, ""},
+        {Contest::ArrlDxCw, [](OperatorInfo& i) { i.userName = i.userNumber = ""; }, ""},
+        {Contest::ArrlDxCw, [](OperatorInfo& i) { i.stateProvince = ""; i.speed = ""; },
+         "ERROR: Fill in before Apply: State/Province, Sending Speed."},
+        // The request texts may stay empty.
+        {Contest::VexilZpt, [](OperatorInfo& i) { i.requestCall = i.requestName = i.requestNumber = ""; }, ""},
+    };
+    for (const auto& c : cases) {
+        OperatorInfo info = fullInfo();
+        c.change(info);
+        EXPECT_EQ(missingOperatorFieldsText(missingOperatorFields(c.contest, info)), c.missing);
+    }
+}
+
+TEST(OperatorInfoForm, offersDefaultsOnlyWhenNothingIsStoredAndTheirTextsFollowTheCall)
+{
+    for (Contest contest : {Contest::VexilZpt, Contest::ArrlDxCw}) {
+        const bool arrl = contest == Contest::ArrlDxCw;
+        test::TempFolder folder;
+        OperatorInfoForm form;
+        form.setup(folder.file("UserRestart.rst"), contest);
+        form.activate();
+        form.offerDefaults();
+        const OperatorInfo& i = form.info();
+        EXPECT_EQ(i.pitch + "|" + i.sideToneVolume + "|" + i.speed, "600|50|25");
+        EXPECT_EQ(i.cqMessage, arrl ? "CQ TEST" : "CQ ZPT");
+        EXPECT_EQ(i.requestName, arrl ? "RST?" : "NAME?");
+        EXPECT_EQ(i.requestNumber, arrl ? "PWR?" : "NR?");
+
+        form.info().userCall = "QX0Z";
+        form.callChanged();
+        EXPECT_EQ(i.cqMessage, arrl ? "CQ TEST QX0Z" : "CQ ZPT QX0Z");
+        EXPECT_EQ(i.tuMessage, "TU QX0Z");
+        form.info().tuMessage = "TNX QX0Z";
+        form.info().userCall = "QX0ZZ";
+        form.callChanged();
+        EXPECT_EQ(i.cqMessage, arrl ? "CQ TEST QX0ZZ" : "CQ ZPT QX0ZZ");
+        EXPECT_EQ(i.tuMessage, "TNX QX0Z") << "a text of the user's own stays";
+
+        // Once anything is stored, an empty field is the user's choice and stays empty.
+        folder.write("UserRestart.rst", "USERCALL=QX0Z\r\n");
+        OperatorInfoForm stored;
+        stored.setup(folder.file("UserRestart.rst"), contest);
+        stored.activate();
+        stored.offerDefaults();
+        EXPECT_EQ(stored.info().pitch, "");
+        EXPECT_EQ(stored.info().cqMessage, "");
+    }
+}
+
 TEST(OperatorInfoFile, thirteenKeysRoundTrip)
 {
     test::TempFolder folder;

@@ -54,9 +54,10 @@ TEST_F(MainWindow, opensIdleWithOnlyStartAndTheEntryAvailable)
 {
     show();
     EXPECT_TRUE(fmMain.bnStart->isEnabled());
-    for (auto* b : {fmMain.bnPause, fmMain.bnResume, fmMain.bnStop, fmMain.bnCallCQ, fmMain.bnEditQso})
+    for (auto* b : {fmMain.bnPause, fmMain.bnResume, fmMain.bnStop, fmMain.bnCallCQ})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
     EXPECT_TRUE(fmMain.ebEntry->isEnabled());
+    EXPECT_TRUE(fmMain.bnEditQso->isEnabled()) << "the F12 key works in the entry field";
     EXPECT_FALSE(fmMain.shBonus->isVisible());
     EXPECT_EQ(fmMain.bnStop->toolTip(), "Pressing this will end your session");
     EXPECT_EQ(fmMain.lvLog->columnCount(), 8);
@@ -150,7 +151,7 @@ TEST_F(MainWindow, controlButtonsFollowTheSession)
     EXPECT_EQ(fmMain.ebRemainingTime->palette().color(QPalette::Base), QColor(Qt::yellow));
     fmMain.bnResume->click();
     EXPECT_TRUE(fmMain.bnCallCQ->isEnabled());
-    EXPECT_FALSE(fmMain.bnEditQso->isEnabled());
+    EXPECT_TRUE(fmMain.bnEditQso->isEnabled());
     fmMain.bnStop->click();
     EXPECT_TRUE(fmMain.bnStart->isEnabled());
     EXPECT_FALSE(fmMain.gbEntry->isEnabled());
@@ -194,6 +195,27 @@ TEST_F(MainWindow, theRemainingLabelFollowsTheSessionConfiguration)
     trainer.configureSession();
     EXPECT_EQ(fmMain.Label1->text(), "Remain(mins:secs)");
     EXPECT_TRUE(fmMain.tmBonus->isActive());
+}
+
+TEST_F(MainWindow, theF12ButtonIsLiveWheneverTheF12KeyWorks)
+{
+    show();
+    const auto agree = [this](const char* phase) {
+        EXPECT_EQ(fmMain.bnEditQso->isEnabled(), fmMain.ebEntry->isEnabled()) << phase;
+    };
+    agree("idle");
+    trainer.startSession();
+    agree("started");
+    trainer.pauseSession();
+    agree("paused");
+    trainer.resumeSession();
+    agree("resumed");
+    fmMain.addLoggedQso(LoggedQsoRow{"15-Dec-26", "1401", "K1ABC", "JOHN", "1", "K1ABC", "BOB", "12"});
+    fmMain.lvLog->setCurrentCell(-1, -1);
+    QTest::mouseClick(fmMain.bnEditQso, Qt::LeftButton);
+    EXPECT_EQ(fmMain.lvLog->currentRow(), 0) << "the button works after Resume as the key does";
+    trainer.stopSession();
+    agree("stopped");
 }
 
 TEST_F(MainWindow, f12HandsTheListItsLastRowAndACharacterKeyOrDoubleClickRevisesARow)

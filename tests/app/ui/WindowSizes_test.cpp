@@ -138,7 +138,7 @@ struct EveryWindow : ::testing::Test {
 
 TEST_F(EveryWindow, noCaptionButtonOrFieldIsSmallerThanItAsks)
 {
-    ASSERT_EQ(windows().size(), 11u) << "the main window and its ten dialogs";
+    ASSERT_EQ(windows().size(), 12u) << "the main window, its ten dialogs and the notes window";
     for (QWidget* w : windows()) {
         show(w);
         for (const auto& cut : cutControls(w))

@@ -145,6 +145,16 @@ TEST_F(ConnectWindowFixture, escapeAndCancelCloseWithoutChangingOrSavingAnything
     EXPECT_EQ(connection->thread(), nullptr);
 }
 
+TEST_F(ConnectWindowFixture, enterInTheListsConnects)
+{
+    fmConnect->show();
+    choose("cbPorts", QString::fromLocal8Bit(pty.path().c_str()));
+    QTest::keyClick(list("cbBaud"), Qt::Key_Return);
+    EXPECT_FALSE(fmConnect->isVisible());
+    ASSERT_NE(connection->thread(), nullptr);
+    EXPECT_TRUE(connection->thread()->portIsOpen());
+}
+
 // Connect is disabled while connected; the way to a second connection is
 // Disconnect, then Connect again, and the same port opens again.
 TEST_F(ConnectWindowFixture, aSecondConnectionToTheSamePortOpensItAgain)

@@ -1,6 +1,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -101,6 +102,37 @@ TEST_F(ImportMembersWindow, escapeClosesWithoutTakingAnything)
     EXPECT_EQ(window.result(), QDialog::Rejected);
     EXPECT_FALSE(window.import().outcome());
     EXPECT_FALSE(fileExists(folder.file("ImportMembersRestart.rst")));
+}
+
+TEST_F(ImportMembersWindow, namesEveryMissingChoiceAtOnceAndPointsToTheSampleList)
+{
+    ImportSetup s = setup();
+    s.sourceFolder = "/opt/zpt";
+    window.prepare(s);
+    EXPECT_TRUE(control<QLabel>("lblSamples")->text().contains("Sample-Vexil-Members.csv in /opt/zpt"));
+    QTest::mouseClick(control<QPushButton>("bnProcess"), Qt::LeftButton);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "ERROR: Choose before Import: Source, Save To, Pool Size, Bandwidth, Volume Min, "
+                                     "Volume Max. Nothing was imported.");
+    EXPECT_FALSE(control<QPushButton>("bnApply")->isEnabled());
+
+    s.contest = Contest::ArrlDxCw;
+    window.prepare(s);
+    EXPECT_TRUE(control<QLabel>("lblSamples")->text().contains("Sample-SuperCheckPartial.scp"));
+}
+
+TEST_F(ImportMembersWindow, anEmptySaveToIsGivenTheCallerPoolFile)
+{
+    ImportSetup s = setup();
+    s.poolPath = folder.file("CallersSourceData.txt");
+    window.prepare(s);
+    EXPECT_EQ(control<QLineEdit>("ebDest")->text().toStdString(), folder.file("CallersSourceData.txt"));
+
+    // A stored destination is the user's and stays.
+    folder.write("ImportMembersRestart.rst", "SAVE_IMPORT_TO=" + folder.file("mine.txt") + "\r\n");
+    control<QLineEdit>("ebDest")->clear();
+    window.prepare(s);
+    EXPECT_EQ(control<QLineEdit>("ebDest")->text().toStdString(), folder.file("mine.txt"));
 }
 
 } // namespace
