@@ -9,6 +9,7 @@
 #include "core/TextFile.h"
 #include "session/History.h"
 #include "session/LogImport.h"
+#include "session/PracticeStatistics.h"
 #include "session/SessionLog.h"
 #include "session/Sqlite.h"
 
@@ -36,6 +37,15 @@ struct PracticeHistoryTest : test::TrainerFixture {
             trainer.flow().keyF8();
         world.view.entry = entry;
         trainer.flow().keyF3();
+    }
+
+    std::vector<std::string> textsHolding(const std::string& part) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& text : promptTexts())
+            if (text.find(part) != std::string::npos)
+                out.push_back(text);
+        return out;
     }
 
     void tick(int seconds)
@@ -261,10 +271,10 @@ TEST_F(BlockedHistoryTest, aHistoryThatCannotBeOpenedIsTriedAgainAtEachSessionSt
     trainer.stopSession();
 
     unblock();
-    startSession(10);
-    texts = promptTexts();
+    trainer.startSession();
+    // (The start also asks about saving the last session's log.)
+    texts = textsHolding("Practice is being recorded again");
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_NE(texts[0].find("Practice is being recorded again"), std::string::npos) << texts[0];
     EXPECT_NE(texts[0].find("The QSO kept meanwhile is written"), std::string::npos) << texts[0];
     EXPECT_EQ(world.view.liveScore.find("NOT RECORDED"), std::string::npos);
     work("W2XYZ ANN 7");
@@ -278,22 +288,23 @@ TEST_F(BlockedHistoryTest, aHistoryThatCannotBeOpenedIsTriedAgainAtEachSessionSt
 
 TEST_F(PracticeHistoryTest, theStatisticsReadAHistoryThatCannotBeWritten)
 {
-    startSession(10);
-    work("K1ABC BOB 12");
-    trainer.stopSession();
-    trainer.formClose();
     const std::string path = historyDatabasePath(trainer.paths());
+    {
+        History written(path);
+        SessionRecord session;
+        session.contest = "Vexil ZPT";
+        QsoRecord qso;
+        qso.sessionId = written.beginSession(session);
+        written.addQso(qso);
+    }
     // A journal that cannot be made: the file can be read as it stands, never written.
     ASSERT_EQ(::mkdir((path + "-wal").c_str(), 0755), 0);
 
-    test::FakeWorld other;
-    Trainer next{folder.path(), TrainerSeams{other.view, other.prompts, other.dialogs, other.keyer, other.clock,
-                                             other.sequencer, other.random}};
-    History* reading = next.practice().historyForReading();
+    History* reading = trainer.practice().historyForReading();
     ASSERT_NE(reading, nullptr);
     EXPECT_TRUE(reading->readOnly());
     EXPECT_EQ(reading->qsoCount(), 1);
-    EXPECT_NE(next.practice().notRecording().find("Practice is not being recorded"), std::string::npos);
+    EXPECT_NE(trainer.practice().notRecording().find("Practice is not being recorded"), std::string::npos);
 }
 
 // Another program holds the history's write lock: every write fails until it lets go.
@@ -314,6 +325,8 @@ struct LockedHistoryTest : PracticeHistoryTest {
 
 TEST_F(LockedHistoryTest, failedWritesAreKeptAndWrittenInOrderWhenTheHistoryCanBeWrittenAgain)
 {
+    trainer.state().callersToSend.push_back("F5ABC,JOE,5,");
+    trainer.state().callerMessages.push_back("<D,F5ABC,JOE,5,600,25,200,>");
     startSession(10);
     work("K1ABC BOB 12");
     lock();
@@ -325,7 +338,7 @@ TEST_F(LockedHistoryTest, failedWritesAreKeptAndWrittenInOrderWhenTheHistoryCanB
     EXPECT_EQ(trainer.practice().pendingWrites(), 2u);
     unlock();
 
-    work("K1ABC BOB 12");
+    work("F5ABC JOE 5");
     ASSERT_EQ(promptTexts().size(), 2u);
     EXPECT_NE(promptTexts()[1].find("Practice is being recorded again"), std::string::npos) << promptTexts()[1];
     EXPECT_NE(promptTexts()[1].find("The 3 QSOs kept meanwhile"), std::string::npos) << promptTexts()[1];
@@ -382,8 +395,9 @@ TEST_F(PracticeHistoryTest, aHistoryDeletedWhileTheProgramRunsIsNoticedAtTheNext
     for (const char* suffix : {"", "-wal", "-shm"})
         ::unlink((path + suffix).c_str());
 
-    startSession(10);
-    const auto texts = promptTexts();
+    clearRecords();
+    trainer.startSession();
+    const auto texts = textsHolding("deleted");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find(path + " was deleted or replaced"), std::string::npos) << texts[0];
     work("W2XYZ ANN 7");
@@ -401,12 +415,12 @@ TEST_F(PracticeHistoryTest, anImportedArrlLogKeepsTheReportAsTheCallerSentIt)
 {
     trainer.state().contest = Contest::ArrlDxCw;
     trainer.state().contestName = arrlContestName;
-    trainer.state().callerMessages = {"<D,DL1ABC,5NN,100,600,25,200,>", "<D,F5XYZ,5NN,KW,700,28,180,>"};
+    trainer.state().callerMessages = {"<D,DL1ABC,5NN,100,600,25,200,>", "<D,F5XYZ,5NN,500,700,28,180,>"};
     startSession(10);
     work("DL1ABC 599 100");
-    work("F5XYZ 5NN KW");
+    work("F5XYZ 5NN 500");
     trainer.stopSession();
-    const std::string logPath = folder.file("ZPT-Simulator-Logs/ARRL-DX-Logs/QX0Z-2026-12-15-1405.log");
+    const std::string logPath = folder.file("QX0Z-2026-12-15-1405.log");
     writeLines(logPath, trainer.state().sessionLog);
 
     History fresh(folder.file("fresh.sqlite"));
@@ -421,6 +435,25 @@ TEST_F(PracticeHistoryTest, anImportedArrlLogKeepsTheReportAsTheCallerSentIt)
         EXPECT_EQ(imported[i].sent, live[i].sent);
         EXPECT_EQ(imported[i].perfect(), live[i].perfect());
     }
+}
+
+TEST_F(PracticeHistoryTest, theWeakSpotPoolBecomesTheCallersOfTheNextSession)
+{
+    startSession(10);
+    work("K1ABS BOB 12");
+    const std::string pool = folder.file("WeakSpotsPool.txt");
+    writeLines(pool, weakSpotPool(history(), "Vexil ZPT", {}, 100));
+    // Not while a session runs: its callers stay.
+    EXPECT_FALSE(trainer.practiseWeakSpots(pool));
+    EXPECT_EQ(promptTexts().size(), 1u);
+    trainer.stopSession();
+
+    EXPECT_TRUE(trainer.practiseWeakSpots(pool));
+    EXPECT_EQ(trainer.paths()[PathEntry::CallersSourceData], pool);
+    ASSERT_EQ(trainer.state().callersToSend.size(), 1u);
+    EXPECT_EQ(trainer.state().callersToSend[0].rfind("<D,K1ABC,BOB,12,0,25,", 0), 0u)
+        << trainer.state().callersToSend[0];
+    EXPECT_EQ(trainer.state().callerMessages.size(), 1u);
 }
 
 // The log of one session, and the same log cut before its closing lines.
