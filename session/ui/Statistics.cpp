@@ -415,6 +415,11 @@ void TfmStatistics::drawProgress()
     comfort->setObjectName("srComfortableSpeed");
     comfort->setName("Comfortable speed (wpm)");
     comfort->setPointsVisible(true);
+    // Markers on every point only while they can be told apart; thousands of
+    // sessions draw as lines, and far quicker.
+    const bool markers = shown_.sessions.size() <= 200;
+    for (QLineSeries* series : {perfect, rate, comfort})
+        series->setPointsVisible(markers);
     double highestRate = 10;
     double highestSpeed = 10;
     std::optional<DateTime> first;
