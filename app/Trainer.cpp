@@ -17,6 +17,7 @@
 #include "core/KeyerLink.h"
 #include "core/Sequencer.h"
 #include "keyer/PortSettings.h"
+#include "pool/PoolFile.h"
 #include "session/LogViewer.h"
 #include "session/QsoRevision.h"
 #include "session/SessionLog.h"
@@ -216,7 +217,7 @@ void Trainer::startSession()
     state_.exchangeSent = false;
     seams_.view.setBonusLight(false, false);
     recorder_.sessionStarted(state_, paths_, seams_.clock.utcNow());
-    seams_.view.setLiveScore(recorder_.liveScore().text(0));
+    seams_.view.setLiveScore(recorder_.liveScoreText(0));
 
     // A contest was applied and no pool for it has been taken into use since;
     // not asked twice by the same start.
@@ -295,6 +296,8 @@ void Trainer::sessionTick()
     if (!sessionTimerOn_)
         return;
     ++elapsedSeconds_;
+    // The rates age with the clock, not only when a QSO is judged.
+    seams_.view.setLiveScore(recorder_.liveScoreText(elapsedSeconds_));
     if (state_.openEnded) {
         seams_.view.setRemainingTime(elapsedTimeText(elapsedSeconds_), timeBoxColourFor(phase_));
         return;
@@ -523,6 +526,24 @@ void Trainer::loadOperator()
 void Trainer::buildCallersToSend()
 {
     zpt::buildCallersToSend(state_, paths_, seams_.dialogs, seams_.prompts, seams_.random);
+}
+
+bool Trainer::practiseWeakSpots(const std::string& poolPath)
+{
+    if (recorder_.sessionRunning()) {
+        seams_.prompts.message("ERROR: Stop the session first: the callers of a running session stay as they are.");
+        return false;
+    }
+    try {
+        const auto lines = pool::readPoolFile(poolPath);
+        paths_.setCallerPool(poolPath);
+        state_.poolSize = static_cast<std::int32_t>(lines.size());
+        state_.contestChanged = false;
+        return drawCallers(state_, paths_, state_.poolSize, seams_.prompts, seams_.random);
+    } catch (const FileError& error) {
+        seams_.prompts.error(error.what());
+        return false;
+    }
 }
 
 void Trainer::reverseCallerMessages()

@@ -141,6 +141,9 @@ public:
 
     // The practice history and the live score.
     PracticeRecorder& practice() { return recorder_; }
+    // Takes the pool file the weak-spot practice wrote as the callers of the
+    // next session; false (with a message) during a session or when it cannot.
+    bool practiseWeakSpots(const std::string& poolPath);
 
 private:
     std::int32_t secondsLeft() const override;

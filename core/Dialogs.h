@@ -41,7 +41,8 @@ public:
     // when the user applies it, none when cancelled.
     virtual std::optional<std::string> showReviseQso(const std::string& original) = 0;
 
-    // A file to save to (proposed folder and name) or to open (folder); none on cancel.
+    // A file to save to (proposed folder and name; the name's ending chooses the
+    // file types offered, see saveFileTypes) or to open (folder); none on cancel.
     virtual std::optional<std::string> chooseSaveFile(const std::string& folder,
                                                       const std::string& proposedName) = 0;
     virtual std::optional<std::string> chooseOpenFile(const std::string& folder) = 0;
@@ -51,5 +52,19 @@ public:
     // Shows the program's own copy of the user or construction notes in a window.
     virtual void showNotes(const std::string& document) = 0;
 };
+
+// The file types a save window offers for a proposed name: its own type first, then all files.
+inline std::string saveFileTypes(const std::string& proposedName)
+{
+    const auto endsWith = [&proposedName](const char* ending) {
+        const std::string e(ending);
+        return proposedName.size() >= e.size() && proposedName.compare(proposedName.size() - e.size(), e.size(), e) == 0;
+    };
+    if (endsWith(".csv"))
+        return "CSV files (*.csv);;All files (*)";
+    if (endsWith(".txt"))
+        return "Text files (*.txt);;All files (*)";
+    return "Log files (*.log);;All files (*)";
+}
 
 } // namespace zpt

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -241,8 +242,95 @@ const char* sessionEndingText(SessionEnding ending)
     return "unfinished";
 }
 
-History::History(const std::string& path) : db_(path), insertQso_((createOrMigrate(), db_), insertQsoSql())
+History::History(const std::string& path, sql::Database::Access access)
+    : db_(path, access), readOnly_(access == sql::Database::Access::ReadOnly)
 {
+    if (readOnly_)
+        checkSchemaReadable();
+    else
+        createOrMigrate();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        device_ = st.st_dev;
+        inode_ = st.st_ino;
+    }
+    if (!readOnly_)
+        repairUnfinishedSessions();
+}
+
+std::unique_ptr<History> History::openReadOnly(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
+    try {
+        return std::make_unique<History>(path, sql::Database::Access::ReadOnly);
+    } catch (const sql::Error&) {
+        return nullptr;
+    }
+}
+
+bool History::stillAtPath() const
+{
+    struct stat st {};
+    return ::stat(path().c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+}
+
+void History::checkSchemaReadable()
+{
+    auto version = db_.prepare("PRAGMA user_version");
+    version.step();
+    const std::int64_t found = version.integer(0);
+    if (found != schemaVersion)
+        throw sql::Error("The practice history " + db_.path() + " has schema " + std::to_string(found) +
+                             " and cannot be read without being written",
+                         0);
+}
+
+int History::repairUnfinishedSessions()
+{
+    // A session still running in another instance is repaired too; that
+    // instance writes its own end over it when the session ends.
+    auto find = db_.prepare(
+        "SELECT s.id, MAX(q.logged), COUNT(*), SUM(q.call_right AND q.exchange1_right AND q.exchange2_right), "
+        "SUM(q.points), SUM(q.bonus), SUM(q.call_right), SUM(q.exchange1_right), SUM(q.exchange2_right), "
+        "SUM(COALESCE(q.call_requests, 0)), SUM(COALESCE(q.name_requests, 0)), "
+        "SUM(COALESCE(q.number_requests, 0)), SUM(COALESCE(q.again_requests, 0)), s.started "
+        "FROM sessions s JOIN qsos q ON q.session_id = s.id "
+        "WHERE s.ended IS NULL AND s.seconds_run = 0 GROUP BY s.id");
+    struct Repair {
+        std::int64_t id;
+        DateTime last;
+        std::int64_t values[12];
+        DateTime started;
+    };
+    std::vector<Repair> repairs;
+    while (find.step()) {
+        Repair r{find.integer(0), find.real(1), {}, find.real(13)};
+        for (int c = 0; c < 11; ++c)
+            r.values[c] = find.integer(c + 2);
+        repairs.push_back(r);
+    }
+    if (repairs.empty())
+        return 0;
+    sql::Transaction transaction(db_);
+    auto update = db_.prepare(
+        "UPDATE sessions SET ended = ?, seconds_run = ?, callers_sent = MAX(COALESCE(callers_sent, 0), ?), "
+        "perfect_qsos = ?, total_points = ?, bonus_count = ?, correct_calls = ?, correct_names = ?, "
+        "correct_numbers = ?, call_requests = ?, name_requests = ?, number_requests = ?, again_requests = ? "
+        "WHERE id = ?");
+    for (const Repair& r : repairs) {
+        update.reset();
+        // It ran at least until its last QSO was logged.
+        const auto seconds = std::max<std::int64_t>(1, std::llround((r.last - r.started) * 86400.0));
+        update.bind(1, r.last).bind(2, seconds);
+        for (int c = 0; c < 11; ++c)
+            update.bind(3 + c, r.values[c]);
+        update.bind(14, r.id);
+        update.run();
+    }
+    transaction.commit();
+    return static_cast<int>(repairs.size());
 }
 
 void History::createOrMigrate()
@@ -344,8 +432,11 @@ void History::endSession(const SessionRecord& session)
 
 void History::addQso(const QsoRecord& qso)
 {
-    bindQso(insertQso_, qso);
-    insertQso_.run();
+    if (!insertQso_)
+        insertQso_.emplace(db_.prepare(insertQsoSql()));
+    insertQso_->reset();
+    bindQso(*insertQso_, qso);
+    insertQso_->run();
 }
 
 bool History::reviseQso(std::int64_t sessionId, std::int32_t sequence, const QsoFields& revised)
@@ -358,17 +449,38 @@ bool History::reviseQso(std::int64_t sessionId, std::int32_t sequence, const Qso
     return db_.changes() > 0;
 }
 
-std::int64_t History::addImportedSession(SessionRecord session, std::vector<QsoRecord> qsos, const std::string& fileKey)
+std::int64_t History::addImportedSession(SessionRecord session, std::vector<QsoRecord> qsos,
+                                        const std::vector<std::string>& fileKeys,
+                                        std::optional<std::int64_t> replacing)
 {
     sql::Transaction transaction(db_);
+    if (replacing) {
+        for (const char* sql : {"DELETE FROM qsos WHERE session_id = ?", "UPDATE imported_files SET session_id = NULL "
+                                                                          "WHERE session_id = ?",
+                                "DELETE FROM sessions WHERE id = ?"}) {
+            auto s = db_.prepare(sql);
+            s.bind(1, *replacing);
+            s.run();
+        }
+    }
     const std::int64_t id = beginSession(session);
     for (QsoRecord& q : qsos) {
         q.sessionId = id;
         addQso(q);
     }
-    auto s = db_.prepare("INSERT INTO imported_files (file_key, path, session_id) VALUES (?,?,?)");
-    s.bind(1, fileKey).bind(2, session.importedFrom).bind(3, id);
-    s.run();
+    // A file replaced by a more complete one stays known, so a later import
+    // does not take it again.
+    auto keys = db_.prepare("INSERT OR REPLACE INTO imported_files (file_key, path, session_id) VALUES (?,?,?)");
+    for (const std::string& key : fileKeys) {
+        keys.reset();
+        keys.bind(1, key).bind(2, session.importedFrom).bind(3, id);
+        keys.run();
+    }
+    if (replacing) {
+        auto s = db_.prepare("UPDATE imported_files SET session_id = ? WHERE session_id IS NULL");
+        s.bind(1, id);
+        s.run();
+    }
     transaction.commit();
     return id;
 }
@@ -380,14 +492,18 @@ bool History::hasImported(const std::string& fileKey)
     return s.step();
 }
 
-bool History::hasSessionStartedAt(const std::string& contest, DateTime started)
+std::optional<History::Recorded> History::sessionStartedAt(const std::string& contest, DateTime started)
 {
     // The logs give the start to the minute.
     const double minute = 1.0 / 1440.0;
     const double first = std::floor(started / minute + 1e-6) * minute;
-    auto s = db_.prepare("SELECT 1 FROM sessions WHERE contest = ? AND started >= ? AND started < ?");
+    auto s = db_.prepare("SELECT s.id, s.imported_from, s.ended IS NOT NULL, "
+                         "(SELECT COUNT(*) FROM qsos q WHERE q.session_id = s.id) "
+                         "FROM sessions s WHERE contest = ? AND started >= ? AND started < ? ORDER BY s.id");
     s.bind(1, contest).bind(2, first - 1e-9).bind(3, first + minute - 1e-9);
-    return s.step();
+    if (!s.step())
+        return std::nullopt;
+    return Recorded{s.integer(0), s.text(1), s.integer(2) != 0, s.integer(3)};
 }
 
 std::vector<SessionRecord> History::sessions(const HistoryFilter& filter)

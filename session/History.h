@@ -97,7 +97,8 @@ public:
 
     // Opens the file, creating it and its tables when missing and bringing an
     // older schema up to date. Throws sql::Error.
-    explicit History(const std::string& path);
+    // A read-only history is only read: nothing is repaired or upgraded.
+    explicit History(const std::string& path, sql::Database::Access access = sql::Database::Access::ReadWrite);
     History(const History&) = delete;
     History& operator=(const History&) = delete;
 
@@ -106,7 +107,14 @@ public:
     // ".damaged-N" added) and a new one started, with a message naming both.
     static Opened openOrReplace(const std::string& path);
 
+    // For reading only, when it cannot be written; none when it cannot be read either.
+    static std::unique_ptr<History> openReadOnly(const std::string& path);
+
     const std::string& path() const { return db_.path(); }
+    bool readOnly() const { return readOnly_; }
+    // Whether the path still names the file this history has open (it was not
+    // deleted or replaced since).
+    bool stillAtPath() const;
 
     std::int64_t beginSession(const SessionRecord& session);
     // Writes the end, the duration and the totals of a session.
@@ -115,11 +123,27 @@ public:
     // The row a revision changed; false when the QSO is not in the history.
     bool reviseQso(std::int64_t sessionId, std::int32_t sequence, const QsoFields& revised);
 
-    // A whole imported session at once: all or nothing.
-    std::int64_t addImportedSession(SessionRecord session, std::vector<QsoRecord> qsos, const std::string& fileKey);
+    // A whole imported session at once, all or nothing, with the keys of every
+    // file that holds it. A session given in `replacing` is removed in the same step.
+    std::int64_t addImportedSession(SessionRecord session, std::vector<QsoRecord> qsos,
+                                    const std::vector<std::string>& fileKeys,
+                                    std::optional<std::int64_t> replacing = std::nullopt);
     bool hasImported(const std::string& fileKey);
-    // A session of this contest started in the same minute is already here.
-    bool hasSessionStartedAt(const std::string& contest, DateTime started);
+    // The session of this contest started in the same minute, when there is one.
+    struct Recorded {
+        std::int64_t id = 0;
+        std::string importedFrom;   // empty when recorded live
+        bool closed = false;        // it has its end
+        std::int64_t qsos = 0;
+    };
+    std::optional<Recorded> sessionStartedAt(const std::string& contest, DateTime started);
+    bool hasSessionStartedAt(const std::string& contest, DateTime started)
+    {
+        return sessionStartedAt(contest, started).has_value();
+    }
+    // Sessions a killed program never ended get the time they ran and their
+    // totals from their QSOs. Done at each opening; returns how many.
+    int repairUnfinishedSessions();
 
     std::vector<SessionRecord> sessions(const HistoryFilter& filter);
     std::vector<QsoRecord> qsos(const HistoryFilter& filter);
@@ -132,9 +156,13 @@ public:
 
 private:
     void createOrMigrate();
+    void checkSchemaReadable();
 
     sql::Database db_;
-    sql::Statement insertQso_;
+    bool readOnly_ = false;
+    std::optional<sql::Statement> insertQso_;
+    unsigned long long device_ = 0;
+    unsigned long long inode_ = 0;
 };
 
 struct History::Opened {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -205,6 +207,9 @@ std::optional<ParsedLog> parseSessionLog(const std::vector<std::string>& lines)
         const std::string& line = lines[i];
         if (auto q = parseReviewLine(line)) {
             q->sequence = static_cast<std::int32_t>(log.qsos.size());
+            // The log writes the report as it reads; the caller sent it cut, as the live record keeps it.
+            if (s.contest == arrlContestName && q->sent.exchange1 == "599")
+                q->sent.exchange1 = "5NN";
             last = q->logged;
             t.totalPoints += q->points;
             t.correctCalls += q->callRight;
@@ -222,6 +227,8 @@ std::optional<ParsedLog> parseSessionLog(const std::vector<std::string>& lines)
             pausedAt.reset();
         } else if (auto e = timeAfter(line, "Session stopped at: ")) {
             s.ended = *e;
+        } else if (startsWith(line, "Scoring summary:")) {
+            log.closed = true;
         } else if (startsWith(line, "  Available QSOs: ")) {
             t.callersSent = numberAfter(line, "  Available QSOs: ");
         } else if (startsWith(line, "  Bonus Names: ")) {
@@ -266,14 +273,20 @@ std::optional<ParsedLog> parseSessionLog(const std::vector<std::string>& lines)
 std::string LogImportReport::text() const
 {
     std::string out = "Imported " + std::to_string(sessionsAdded) + (sessionsAdded == 1 ? " session (" : " sessions (") +
-                      std::to_string(qsosAdded) + " QSOs); " + std::to_string(alreadyInHistory) +
-                      " already in the history";
+                      std::to_string(qsosAdded) + (qsosAdded == 1 ? " QSO); " : " QSOs); ") +
+                      std::to_string(alreadyInHistory) + " already in the history";
+    if (sessionsReplaced > 0)
+        out += "; " + std::to_string(sessionsReplaced) +
+               (sessionsReplaced == 1 ? " shorter import replaced" : " shorter imports replaced");
     if (!notLogs.empty()) {
         out += "; " + std::to_string(notLogs.size()) + (notLogs.size() == 1 ? " not a session log: " : " not session logs: ");
         for (std::size_t i = 0; i < notLogs.size(); ++i)
             out += (i ? ", " : "") + notLogs[i];
     }
-    return out + ".";
+    out += ".";
+    for (const std::string& conflict : conflicts)
+        out += "\n" + conflict;
+    return out;
 }
 
 std::vector<std::string> savedLogFiles(const PathCatalogue& paths)
@@ -293,9 +306,34 @@ std::vector<std::string> savedLogFiles(const PathCatalogue& paths)
     return files;
 }
 
+namespace {
+
+// How complete a log of a session is: one with its closing lines beats one
+// without, then the one with more QSOs.
+std::pair<bool, std::size_t> completeness(bool closed, std::size_t qsos)
+{
+    return {closed, qsos};
+}
+
+std::string describe(bool closed, std::size_t qsos)
+{
+    return std::to_string(qsos) + (qsos == 1 ? " QSO" : " QSOs") + (closed ? ", closed" : ", not closed");
+}
+
+struct ReadLog {
+    std::string path;
+    std::string key;
+    ParsedLog log;
+};
+
+} // namespace
+
 LogImportReport importSavedLogs(History& history, const std::vector<std::string>& files)
 {
     LogImportReport report;
+    // The logs of one session (contest and start minute) side by side, in the order first seen.
+    std::vector<std::vector<ReadLog>> sessions;
+    std::map<std::pair<std::string, std::int64_t>, std::size_t> sessionIndex;
     for (const std::string& path : files) {
         std::string bytes;
         try {
@@ -304,7 +342,7 @@ LogImportReport importSavedLogs(History& history, const std::vector<std::string>
             report.notLogs.push_back(fileNameOf(path));
             continue;
         }
-        const std::string key = contentKey(bytes);
+        std::string key = contentKey(bytes);
         if (history.hasImported(key)) {
             ++report.alreadyInHistory;
             continue;
@@ -314,14 +352,58 @@ LogImportReport importSavedLogs(History& history, const std::vector<std::string>
             report.notLogs.push_back(fileNameOf(path));
             continue;
         }
-        if (history.hasSessionStartedAt(log->session.contest, log->session.started)) {
-            ++report.alreadyInHistory;
-            continue;
+        const auto minute = static_cast<std::int64_t>(std::floor(log->session.started * 1440.0 + 1e-6));
+        const auto [at, added] = sessionIndex.try_emplace({log->session.contest, minute}, sessions.size());
+        if (added)
+            sessions.emplace_back();
+        sessions[at->second].push_back({path, std::move(key), std::move(*log)});
+    }
+
+    for (std::vector<ReadLog>& logs : sessions) {
+        const auto best = std::max_element(logs.begin(), logs.end(), [](const ReadLog& a, const ReadLog& b) {
+            return completeness(a.log.closed, a.log.qsos.size()) < completeness(b.log.closed, b.log.qsos.size());
+        });
+        ParsedLog& kept = best->log;
+        std::vector<std::string> keys;
+        std::string others;
+        for (const ReadLog& r : logs) {
+            keys.push_back(r.key);
+            if (&r != &*best)
+                others += (others.empty() ? "" : ", ") + fileNameOf(r.path) + " (" +
+                          describe(r.log.closed, r.log.qsos.size()) + ")";
         }
-        log->session.importedFrom = path;
-        report.qsosAdded += static_cast<std::int64_t>(log->qsos.size());
-        history.addImportedSession(std::move(log->session), std::move(log->qsos), key);
-        ++report.sessionsAdded;
+        const std::string keptText = fileNameOf(best->path) + " (" + describe(kept.closed, kept.qsos.size()) + ")";
+        const auto recorded = history.sessionStartedAt(kept.session.contest, kept.session.started);
+        std::optional<std::int64_t> replacing;
+        if (recorded) {
+            const bool shorterImport =
+                !recorded->importedFrom.empty() &&
+                completeness(recorded->closed, static_cast<std::size_t>(recorded->qsos)) <
+                    completeness(kept.closed, kept.qsos.size());
+            if (!shorterImport) {
+                report.alreadyInHistory += static_cast<std::int32_t>(logs.size());
+                if (!recorded->importedFrom.empty())
+                    report.conflicts.push_back("The session of " + keptText + " is already in the history from " +
+                                               fileNameOf(recorded->importedFrom) + " (" +
+                                               describe(recorded->closed, static_cast<std::size_t>(recorded->qsos)) +
+                                               "), which is kept.");
+                continue;
+            }
+            replacing = recorded->id;
+            report.conflicts.push_back(keptText + " replaces the shorter import of the same session from " +
+                                       fileNameOf(recorded->importedFrom) + " (" +
+                                       describe(recorded->closed, static_cast<std::size_t>(recorded->qsos)) + ").");
+            ++report.sessionsReplaced;
+        }
+        if (!others.empty())
+            report.conflicts.push_back(keptText + " and " + others + " hold the same session; " +
+                                       fileNameOf(best->path) + " is kept as the most complete.");
+        kept.session.importedFrom = best->path;
+        report.qsosAdded += static_cast<std::int64_t>(kept.qsos.size());
+        report.alreadyInHistory += static_cast<std::int32_t>(logs.size() - 1);
+        history.addImportedSession(std::move(kept.session), std::move(kept.qsos), keys, replacing);
+        if (!replacing)
+            ++report.sessionsAdded;
     }
     return report;
 }

@@ -1,6 +1,7 @@
 #include "session/PracticeRecorder.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/Prompts.h"
 #include "core/Utility.h"
@@ -37,29 +38,97 @@ History* PracticeRecorder::history()
         openTried_ = true;
         auto opened = History::openOrReplace(path_);
         history_ = std::move(opened.history);
-        if (!opened.message.empty())
-            prompts_.message(opened.message);
-        if (!history_)
-            failureReported_ = true;
+        if (history_) {
+            readOnly_.reset();
+            if (!opened.message.empty())
+                prompts_.message(opened.message);
+        } else {
+            recordingFailed(opened.message.empty() ? "The practice history " + path_ + " could not be opened."
+                                                   : opened.message);
+        }
     }
     return history_.get();
 }
 
-template <typename Write>
-void PracticeRecorder::write(Write&& write)
+History* PracticeRecorder::historyForReading()
+{
+    if (!history_)
+        openTried_ = false;
+    if (History* h = history())
+        return h;
+    if (!readOnly_)
+        readOnly_ = History::openReadOnly(path_);
+    return readOnly_.get();
+}
+
+void PracticeRecorder::recordingFailed(const std::string& reason)
+{
+    if (!notRecording_.empty())
+        return;
+    std::string text = reason;
+    if (text.rfind("ERROR:", 0) != 0)
+        text = "ERROR: " + text;
+    notRecording_ = "Practice is not being recorded: the practice history " + path_ + " cannot be written.";
+    prompts_.message(text + "\r\nPractice is not being recorded. What is practised meanwhile is kept and written "
+                            "to the history as soon as it can be written again.");
+}
+
+void PracticeRecorder::checkFile()
+{
+    if (history_ && !history_->stillAtPath()) {
+        history_.reset();
+        // Writes for sessions whose start went into the lost file have nowhere to go.
+        std::erase_if(pending_, [](const Pending& p) { return p.session && p.session->has_value(); });
+        openTried_ = false;
+        if (history())
+            prompts_.notice("Practice History",
+                            "The practice history " + path_ +
+                                " was deleted or replaced while the program ran. Practice is now recorded in a "
+                                "new practice history there.",
+                            NoticeIcon::Warning);
+        return;
+    }
+    if (!history_)
+        openTried_ = false;
+    history();
+}
+
+void PracticeRecorder::queue(SessionId session, std::function<void(History&)> write, bool qso)
+{
+    pending_.push_back({std::move(session), std::move(write), qso});
+    if (qso)
+        ++qsosKept_;
+    flush();
+}
+
+void PracticeRecorder::flush()
 {
     History* h = history();
     if (!h)
         return;
-    try {
-        write(*h);
-    } catch (const sql::Error& error) {
-        if (!failureReported_)
-            prompts_.message(std::string("ERROR: ") + error.what() + "\r\nThe practice goes on without being recorded.");
-        failureReported_ = true;
+    const std::size_t before = qsosKept_;
+    while (!pending_.empty()) {
+        try {
+            pending_.front().write(*h);
+        } catch (const sql::Error& error) {
+            recordingFailed(error.what());
+            return;
+        }
+        if (pending_.front().qso)
+            --qsosKept_;
+        pending_.pop_front();
+    }
+    if (!notRecording_.empty()) {
+        notRecording_.clear();
+        const std::size_t written = before;
+        prompts_.notice("Practice History",
+                        "Practice is being recorded again in " + path_ + "." +
+                            (written > 1   ? " The " + std::to_string(written) + " QSOs kept meanwhile are written to it."
+                             : written == 1 ? " The QSO kept meanwhile is written to it."
+                                            : ""),
+                        NoticeIcon::Information);
     }
 }
-
 void PracticeRecorder::sessionStarted(const MainState& state, const PathCatalogue& paths, DateTime utc)
 {
     session_ = SessionRecord{};
@@ -69,13 +138,14 @@ void PracticeRecorder::sessionStarted(const MainState& state, const PathCatalogu
     session_.openEnded = state.openEnded;
     session_.prefillBonus = state.prefillBonus;
     session_.pool = readPoolRanges(paths[PathEntry::ImportMembersRestart]);
-    sessionId_.reset();
+    sessionId_ = std::make_shared<std::optional<std::int64_t>>();
     ended_ = false;
     nextSequence_ = 0;
     requestsBefore_ = state.counters;
     callerSentAt_.reset();
     score_.reset();
-    write([this](History& h) { sessionId_ = h.beginSession(session_); });
+    checkFile();
+    queue(sessionId_, [id = sessionId_, session = session_](History& h) { *id = h.beginSession(session); });
 }
 
 void PracticeRecorder::callerSent(DateTime utc)
@@ -111,10 +181,20 @@ std::string PracticeRecorder::qsoJudged(const MainState& state, const JudgedQso&
 
     score_.add(sessionSeconds, q.points, q.perfect());
     if (sessionId_) {
-        q.sessionId = *sessionId_;
-        write([&q](History& h) { h.addQso(q); });
+        queue(
+            sessionId_,
+            [id = sessionId_, q](History& h) mutable {
+                q.sessionId = id->value();
+                h.addQso(q);
+            },
+            true);
     }
-    return score_.text(sessionSeconds);
+    return liveScoreText(sessionSeconds);
+}
+
+std::string PracticeRecorder::liveScoreText(std::int64_t sessionSeconds) const
+{
+    return score_.text(sessionSeconds) + (notRecording_.empty() ? "" : "   NOT RECORDED");
 }
 
 void PracticeRecorder::qsoRevised(std::size_t rowIndex, const LoggedQsoRow& row)
@@ -122,7 +202,9 @@ void PracticeRecorder::qsoRevised(std::size_t rowIndex, const LoggedQsoRow& row)
     if (!sessionId_)
         return;
     const QsoFields revised{trimmedText(row.rcvdCall), trimmedText(row.rcvdName), trimmedText(row.rcvdNumber)};
-    write([&](History& h) { h.reviseQso(*sessionId_, static_cast<std::int32_t>(rowIndex), revised); });
+    queue(sessionId_, [id = sessionId_, sequence = static_cast<std::int32_t>(rowIndex), revised](History& h) {
+        h.reviseQso(id->value(), sequence, revised);
+    });
 }
 
 void PracticeRecorder::sessionEnded(const MainState& state, SessionEnding ending, DateTime utc, std::int64_t secondsRun)
@@ -130,13 +212,13 @@ void PracticeRecorder::sessionEnded(const MainState& state, SessionEnding ending
     if (!sessionId_ || ended_)
         return;
     ended_ = true;
-    session_.id = *sessionId_;
     session_.ended = utc;
     session_.ending = ending;
     session_.secondsRun = secondsRun;
     session_.totals = state.counters;
-    write([this](History& h) {
-        h.endSession(session_);
+    queue(sessionId_, [id = sessionId_, session = session_](History& h) mutable {
+        session.id = id->value();
+        h.endSession(session);
         h.checkpoint();
     });
 }

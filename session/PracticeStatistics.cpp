@@ -1,9 +1,15 @@
 #include "session/PracticeStatistics.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "keyer/KeyerCommand.h"
 #include "session/CallAlignment.h"
 
 namespace zpt {
@@ -45,7 +51,7 @@ constexpr const char* fromQsos = " FROM qsos q JOIN sessions s ON s.id = q.sessi
 std::string csvField(const std::string& value)
 {
     std::string text = value;
-    if (!text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos)
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
         text.insert(0, "'");
     if (text.find_first_of(",\"\r\n") == std::string::npos)
         return text;
@@ -58,15 +64,128 @@ std::string csvField(const std::string& value)
     return out + "\"";
 }
 
+
+// The characters of calls, each with its own slot; anything else shares the last.
+constexpr std::string_view callCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/";
+constexpr std::size_t characterSlots = callCharacters.size() + 1;
+
+std::size_t slotOf(char c)
+{
+    const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const auto at = callCharacters.find(u);
+    return at == std::string_view::npos ? characterSlots - 1 : at;
+}
+
+using CharacterCounts = std::array<SentAndMissed, characterSlots>;
+
+// Counts the sent call's characters and, when it was miscopied but not busted,
+// the characters copied wrong or left out. False for a bust, which counts nothing.
+bool countCharacters(const std::string& typed, const std::string& sent, bool callRight,
+                     const std::function<void(std::size_t slot, bool missed)>& count)
+{
+    if (callRight) {
+        for (char c : sent)
+            count(slotOf(c), false);
+        return true;
+    }
+    const auto miscopies = alignCalls(typed, sent);
+    std::size_t changed = 0;
+    for (const Miscopy& m : miscopies)
+        changed += m.sent.size();
+    if (sent.empty() || changed * 2 > sent.size())
+        return false;
+    for (char c : sent)
+        count(slotOf(c), false);
+    for (const Miscopy& m : miscopies)
+        for (char c : m.sent)
+            count(slotOf(c), true);
+    return true;
+}
+
+// Per band of comfortableBand wpm: QSOs and perfect ones.
+using SpeedBands = std::array<std::pair<std::int32_t, std::int32_t>, 16>;
+
+std::size_t comfortIndex(std::int32_t wpm)
+{
+    return std::min<std::size_t>(static_cast<std::size_t>(std::max(0, wpm) / comfortableBand), SpeedBands{}.size() - 1);
+}
+
+std::optional<std::int32_t> comfortableSpeedOf(const SpeedBands& bands, std::int64_t minimum)
+{
+    for (std::size_t i = bands.size(); i-- > 0;) {
+        const auto [qsos, perfect] = bands[i];
+        if (qsos >= minimum && 100.0 * perfect >= comfortablePercent * qsos)
+            return static_cast<std::int32_t>(i) * comfortableBand;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+std::string speedBandText(std::size_t band)
+{
+    if (band == 0)
+        return "under " + std::to_string(speedBandStarts.front()) + " wpm";
+    if (band >= speedBandStarts.size())
+        return "at " + std::to_string(speedBandStarts.back()) + " wpm or more";
+    return "at " + std::to_string(speedBandStarts[band - 1]) + "\u2013" + std::to_string(speedBandStarts[band] - 1) +
+           " wpm";
+}
+
+std::size_t speedBandOf(std::int32_t wpm)
+{
+    std::size_t band = 0;
+    while (band < speedBandStarts.size() && wpm >= speedBandStarts[band])
+        ++band;
+    return band;
+}
+
+std::optional<std::size_t> CharacterFigures::worstBand() const
+{
+    std::optional<std::size_t> worst;
+    for (std::size_t b = 0; b < bySpeed.size(); ++b)
+        if (bySpeed[b].sent >= characterMinimumSent && bySpeed[b].missed > 0 &&
+            (!worst || bySpeed[b].percent() > bySpeed[*worst].percent()))
+            worst = b;
+    return worst;
+}
+
+std::string CharacterFigures::worstBandText() const
+{
+    const auto band = worstBand();
+    if (!band)
+        return {};
+    return std::string(1, character) + " " + speedBandText(*band) + ": " +
+           std::to_string(static_cast<int>(std::lround(bySpeed[*band].percent()))) + " % wrong";
+}
+
+std::string CharacterFigures::trendText() const
+{
+    if (earlier.sent < characterMinimumSent || recent.sent < characterMinimumSent)
+        return {};
+    const double change = recent.percent() - earlier.percent();
+    if (change <= -2.0)
+        return "better";
+    if (change >= 2.0)
+        return "worse";
+    return "steady";
+}
+
+bool isCallBust(const std::string& typed, const std::string& sent)
+{
+    return !countCharacters(typed, sent, false, [](std::size_t, bool) {});
+}
 
 std::vector<CharacterMiss> countMiscopies(const std::vector<std::pair<std::string, std::string>>& typedAndSent,
                                           std::size_t top)
 {
     std::map<std::string, std::int64_t> counts;
-    for (const auto& [typed, sent] : typedAndSent)
+    for (const auto& [typed, sent] : typedAndSent) {
+        if (isCallBust(typed, sent))
+            continue;
         for (const Miscopy& m : alignCalls(typed, sent))
             ++counts[miscopyText(m)];
+    }
     std::vector<CharacterMiss> out;
     out.reserve(counts.size());
     for (const auto& [text, count] : counts)
@@ -83,21 +202,24 @@ PracticeStatistics practiceStatistics(History& history, const HistoryFilter& fil
     const Where where = whereFor(filter);
     sql::Database& db = history.database();
 
-    // One pass over the QSOs; the calls are read only where the call was wrong.
+    // One pass over the QSOs; the typed call is read only where the call was wrong.
     auto s = db.prepare(std::string("SELECT q.session_id, q.speed, q.level, q.call_right, q.exchange1_right, "
                                     "q.exchange2_right, q.points, "
-                                    "CASE WHEN q.call_right THEN NULL ELSE q.typed_call END, "
-                                    "CASE WHEN q.call_right THEN NULL ELSE q.sent_call END") +
+                                    "CASE WHEN q.call_right THEN NULL ELSE q.typed_call END, q.sent_call") +
                         (filter.contest.empty() ? " FROM qsos q" : fromQsos) + where.sql);
     where.bind(s);
     struct SessionSums {
         std::int64_t qsos = 0;
         std::int64_t perfect = 0;
         std::int64_t points = 0;
+        SpeedBands bands{};
+        CharacterCounts characters{};
     };
-    std::map<std::int64_t, SessionSums> perSession;
+    std::unordered_map<std::int64_t, SessionSums> perSession;
     std::map<std::int32_t, AccuracyBucket> bySpeed;
     std::map<std::int32_t, AccuracyBucket> byLevel;
+    std::array<std::array<SentAndMissed, speedBandCount>, characterSlots> characterBands{};
+    SpeedBands allBands{};
     std::vector<std::pair<std::string, std::string>> wrong;
     FieldErrors& errors = stats.fieldErrors;
     while (s.step()) {
@@ -117,35 +239,193 @@ PracticeStatistics practiceStatistics(History& history, const HistoryFilter& fil
             ++b.qsos;
             b.perfect += perfect;
         }
+        for (SpeedBands* bands : {&sums.bands, &allBands}) {
+            auto& band = (*bands)[comfortIndex(speed)];
+            ++band.first;
+            band.second += perfect;
+        }
         ++errors.qsos;
         errors.call += !call;
         errors.exchange1 += !exchange1;
         errors.exchange2 += !exchange2;
-        if (!call)
-            wrong.emplace_back(s.text(7), s.text(8));
+        const std::string sent = s.text(8);
+        const std::string typed = call ? std::string() : s.text(7);
+        auto& band = characterBands;
+        const std::size_t speedBand = speedBandOf(speed);
+        const bool counted = countCharacters(typed, sent, call, [&](std::size_t slot, bool missed) {
+            SentAndMissed& session = sums.characters[slot];
+            SentAndMissed& inBand = band[slot][speedBand];
+            if (missed) {
+                ++session.missed;
+                ++inBand.missed;
+            } else {
+                ++session.sent;
+                ++inBand.sent;
+            }
+        });
+        if (!counted)
+            ++stats.callBusts;
+        else if (!call)
+            wrong.emplace_back(typed, sent);
     }
     for (const auto& [value, bucket] : bySpeed)
         stats.bySpeed.push_back(bucket);
     for (const auto& [value, bucket] : byLevel)
         stats.byLevel.push_back(bucket);
     stats.miscopies = countMiscopies(wrong, topMiscopies);
+    stats.comfortableSpeed = comfortableSpeedOf(allBands, thinBucket);
 
-    auto sessions = db.prepare("SELECT id, started, seconds_run FROM sessions ORDER BY started, id");
+    // Every session of the filter, and any other whose QSOs fall in it.
+    auto sessions = db.prepare("SELECT id, started, seconds_run, contest, ending FROM sessions ORDER BY started, id");
+    double bestRate = -1;
+    std::vector<const SessionSums*> withQsos;
     while (sessions.step()) {
-        const auto found = perSession.find(sessions.integer(0));
-        if (found == perSession.end())
+        const std::int64_t id = sessions.integer(0);
+        const DateTime started = sessions.real(1);
+        const std::string contest = sessions.text(3);
+        const auto found = perSession.find(id);
+        const bool inFilter = (filter.contest.empty() || filter.contest == contest) &&
+                              (!filter.from || started >= *filter.from) && (!filter.to || started <= *filter.to);
+        if (found == perSession.end() && !inFilter)
             continue;
-        const SessionSums& sums = found->second;
         SessionProgress p;
-        p.sessionId = found->first;
-        p.started = sessions.real(1);
-        p.qsos = sums.qsos;
-        p.perfectPercent = 100.0 * static_cast<double>(sums.perfect) / static_cast<double>(sums.qsos);
-        const double hours = static_cast<double>(std::max<std::int64_t>(sessions.integer(2), 60)) / 3600.0;
-        p.pointsPerHour = static_cast<double>(sums.points) / hours;
+        p.sessionId = id;
+        p.started = started;
+        p.contest = contest;
+        p.ending = static_cast<SessionEnding>(sessions.integer(4));
+        p.secondsRun = sessions.integer(2);
+        if (found != perSession.end()) {
+            const SessionSums& sums = found->second;
+            p.qsos = sums.qsos;
+            p.perfectPercent = 100.0 * static_cast<double>(sums.perfect) / static_cast<double>(sums.qsos);
+            const double hours = static_cast<double>(std::max<std::int64_t>(p.secondsRun, 60)) / 3600.0;
+            p.pointsPerHour = static_cast<double>(sums.points) / hours;
+            p.qsosPerHour = static_cast<double>(sums.qsos) / hours;
+            p.comfortableSpeed = comfortableSpeedOf(sums.bands, comfortableMinimumQsos);
+            p.best = p.pointsPerHour > bestRate;
+            bestRate = std::max(bestRate, p.pointsPerHour);
+            withQsos.push_back(&sums);
+        }
         stats.sessions.push_back(p);
     }
+    // The trend: a moving mean over the sessions that have QSOs.
+    std::vector<double> shares;
+    for (SessionProgress& p : stats.sessions) {
+        if (p.qsos == 0)
+            continue;
+        shares.push_back(p.perfectPercent);
+        const std::size_t n = std::min(shares.size(), movingAverageSessions);
+        double sum = 0;
+        for (std::size_t i = shares.size() - n; i < shares.size(); ++i)
+            sum += shares[i];
+        p.perfectTrend = sum / static_cast<double>(n);
+    }
+
+    // The characters, overall, by band, and the recent sessions against the earlier.
+    for (std::size_t slot = 0; slot + 1 < characterSlots; ++slot) {
+        CharacterFigures f;
+        f.character = callCharacters[slot];
+        f.bySpeed = characterBands[slot];
+        for (const SentAndMissed& b : f.bySpeed) {
+            f.all.sent += b.sent;
+            f.all.missed += b.missed;
+        }
+        if (f.all.sent == 0)
+            continue;
+        for (std::size_t i = 0; i < withQsos.size(); ++i) {
+            SentAndMissed& side = i + recentSessions >= withQsos.size() ? f.recent : f.earlier;
+            side.sent += withQsos[i]->characters[slot].sent;
+            side.missed += withQsos[i]->characters[slot].missed;
+        }
+        stats.characters.push_back(f);
+    }
+    std::stable_sort(stats.characters.begin(), stats.characters.end(), [](const auto& a, const auto& b) {
+        if (a.all.percent() != b.all.percent())
+            return a.all.percent() > b.all.percent();
+        return a.all.missed > b.all.missed;
+    });
     return stats;
+}
+
+std::vector<QsoRecord> qsosBehind(History& history, const HistoryFilter& filter, const QsoSelection& selection)
+{
+    std::vector<QsoRecord> out;
+    for (QsoRecord& q : history.qsos(filter)) {
+        bool in = false;
+        switch (selection.kind) {
+        case QsoSelection::Kind::Speed: in = q.speed == selection.value; break;
+        case QsoSelection::Kind::Level: in = q.level / levelStep * levelStep == selection.value; break;
+        case QsoSelection::Kind::Field:
+            in = selection.value == 0 ? !q.callRight : selection.value == 1 ? !q.exchange1Right : !q.exchange2Right;
+            break;
+        case QsoSelection::Kind::Session: in = q.sessionId == selection.value; break;
+        case QsoSelection::Kind::Character:
+            if (!q.callRight) {
+                const auto slot = slotOf(static_cast<char>(selection.value));
+                countCharacters(q.typed.call, q.sent.call, false, [&in, slot](std::size_t s, bool missed) {
+                    in = in || (missed && s == slot);
+                });
+            }
+            break;
+        }
+        if (in)
+            out.push_back(std::move(q));
+    }
+    std::reverse(out.begin(), out.end());
+    if (out.size() > qsosListedAtMost)
+        out.resize(qsosListedAtMost);
+    return out;
+}
+
+std::vector<std::string> weakSpotPool(History& history, const std::string& contest,
+                                      const std::vector<std::string>& currentPool, std::size_t size)
+{
+    std::vector<std::string> out;
+    std::unordered_set<std::string> calls;
+    auto callOf = [](std::string call) {
+        for (char& c : call)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return call;
+    };
+    HistoryFilter filter;
+    filter.contest = contest;
+    const std::vector<QsoRecord> qsos = history.qsos(filter);
+    for (auto q = qsos.rbegin(); q != qsos.rend() && out.size() < size; ++q) {
+        if (q->callRight || q->sent.call.empty() || q->sent.exchange1.empty() || q->sent.exchange2.empty() ||
+            !calls.insert(callOf(q->sent.call)).second)
+            continue;
+        out.push_back("<D," + q->sent.call + "," + q->sent.exchange1 + "," + q->sent.exchange2 + ",0," +
+                      std::to_string(q->speed) + "," + std::to_string(keyer::levelFromPercent(q->level)) + ",>");
+    }
+
+    // Each character weighs its error rate; a caller weighs the sum over its call.
+    const PracticeStatistics stats = practiceStatistics(history, filter, 0);
+    std::array<double, characterSlots> weight{};
+    for (const CharacterFigures& f : stats.characters)
+        weight[slotOf(f.character)] = f.all.percent();
+    std::vector<std::pair<double, std::size_t>> ranked;
+    for (std::size_t i = 0; i < currentPool.size(); ++i) {
+        const std::string_view line = currentPool[i];
+        const auto open = line.find('<');
+        const auto first = line.find(',', open == std::string_view::npos ? 0 : open);
+        const auto second = first == std::string_view::npos ? first : line.find(',', first + 1);
+        if (second == std::string_view::npos)
+            continue;
+        const std::string call = callOf(std::string(line.substr(first + 1, second - first - 1)));
+        if (calls.count(call))
+            continue;
+        double score = 0;
+        for (char c : call)
+            score += weight[slotOf(c)];
+        ranked.emplace_back(score, i);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [score, index] : ranked) {
+        if (out.size() >= size)
+            break;
+        out.push_back(currentPool[index]);
+    }
+    return out;
 }
 
 std::string qsoTableCsv(History& history, const HistoryFilter& filter)

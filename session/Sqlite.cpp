@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+
 namespace zpt::sql {
 
 bool isDamage(const Error& error)
@@ -20,10 +22,43 @@ void FinalizeStatement::operator()(sqlite3_stmt* statement) const
     sqlite3_finalize(statement);
 }
 
-Database::Database(const std::string& path) : path_(path)
+namespace {
+
+// A "file:" name for the path, with its special characters escaped.
+std::string fileUri(const std::string& path, const char* query)
+{
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + query;
+}
+
+} // namespace
+
+Database::Database(const std::string& path, Access access) : path_(path)
 {
     sqlite3* raw = nullptr;
-    const int code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int code = SQLITE_OK;
+    if (access == Access::ReadWrite) {
+        code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    } else {
+        code = sqlite3_open_v2(fileUri(path, "?mode=ro").c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        // A file in a folder that cannot be written has no shared-memory file
+        // beside it to make; it is then read as it stands.
+        if (code == SQLITE_OK && sqlite3_exec(raw, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(raw);
+            raw = nullptr;
+            code = sqlite3_open_v2(fileUri(path, "?immutable=1").c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                   nullptr);
+        }
+    }
     db_.reset(raw);
     if (code != SQLITE_OK) {
         const std::string reason = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code);
@@ -56,6 +91,11 @@ Statement Database::prepare(std::string_view sql)
 std::int64_t Database::lastInsertId() const
 {
     return sqlite3_last_insert_rowid(db_.get());
+}
+
+void Database::setBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(db_.get(), milliseconds);
 }
 
 int Database::changes() const

@@ -38,8 +38,10 @@ class Statement;
 // One open database connection; closed with the object.
 class Database {
 public:
-    // Opens (creating when missing) the file. Throws Error.
-    explicit Database(const std::string& path);
+    enum class Access { ReadWrite, ReadOnly };
+    // Opens (creating when missing) the file; read-only opens only an existing
+    // file and never writes to it or beside it. Throws Error.
+    explicit Database(const std::string& path, Access access = Access::ReadWrite);
 
     sqlite3* handle() const { return db_.get(); }
     const std::string& path() const { return path_; }
@@ -49,6 +51,8 @@ public:
     Statement prepare(std::string_view sql);
     std::int64_t lastInsertId() const;
     int changes() const;
+    // How long a write waits for another connection's lock before it fails.
+    void setBusyTimeout(int milliseconds);
 
     // Throws Error with the connection's message when code is not a success.
     void check(int code, const char* doing) const;

@@ -1,6 +1,9 @@
 #include "session/UnsavedLog.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <string_view>
 
@@ -16,6 +19,25 @@ std::string notePath(const PathCatalogue& paths) { return paths.programFolder() 
 
 } // namespace
 
+std::string reserveUnsavedLogPath(const std::string& folder, const std::string& name)
+{
+    // Two programs ended by the same signal in the same minute propose the same
+    // name: the file is made here, and only by one of them, before it is written.
+    const std::size_t dot = name.size() - std::string_view(".log").size();
+    for (int n = 1;; ++n) {
+        const std::string path =
+            folder + "/" + (n == 1 ? name : name.substr(0, dot) + "-" + std::to_string(n) + name.substr(dot));
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        // Another error (a folder that cannot be written) is reported by the write itself.
+        if (errno != EEXIST || n >= 1000)
+            return path;
+    }
+}
+
 std::string unsavedLogFileName(const std::string& operatorCall, DateTime local)
 {
     std::string name = proposedLogFileName(operatorCall, local);
@@ -27,8 +49,8 @@ std::optional<std::string> writeUnsavedLog(const MainState& closed, const PathCa
 {
     if (!logNeedsSaving(closed))
         return std::nullopt;
-    const std::string path =
-        logFolder(paths, closed.contest) + "/" + unsavedLogFileName(closed.profile.operatorCall, local);
+    const std::string path = reserveUnsavedLogPath(logFolder(paths, closed.contest),
+                                                   unsavedLogFileName(closed.profile.operatorCall, local));
     writeLines(path, closed.sessionLog);
     writeSettingsFile(notePath(paths), {{"UNSAVED_LOG", path}});
     return path;

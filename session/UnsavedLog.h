@@ -19,6 +19,11 @@ inline constexpr const char* unsavedLogTitle = "Unsaved Session Log";
 // The proposed log file name with "-unsaved" before ".log".
 std::string unsavedLogFileName(const std::string& operatorCall, DateTime local);
 
+// A path in the folder for the unsaved log that no other file has: the name
+// itself, else with "-2", "-3", ... before ".log". The file is made empty at once,
+// so two programs never take the same one.
+std::string reserveUnsavedLogPath(const std::string& folder, const std::string& name);
+
 // When the program is made to end (a signal, the desktop's logout) with a log
 // no save has written, the log (closed as Stop closes it, when the session still
 // runs) goes into the contest's log folder under the unsaved name, and the note

@@ -727,13 +727,17 @@ void TfmMain::setLiveScore(const std::string& text)
 void TfmMain::Statistics1Click()
 {
     const TrainerSeams& seams = trainer_->seams();
-    History* history = trainer_->practice().history();
+    PracticeRecorder& practice = trainer_->practice();
+    History* history = practice.historyForReading();
     if (!history) {
         seams.prompts.message("ERROR: The practice history " + historyDatabasePath(trainer_->paths()) +
                               " cannot be opened, so there are no statistics to show.");
         return;
     }
     TfmStatistics window(*history, trainer_->paths(), seams.dialogs, seams.prompts, this);
+    window.setRecordingNote(practice.notRecording());
+    window.setWeakSpotsAction(trainer_->state().contestName,
+                             [this](const std::string& pool) { return trainer_->practiseWeakSpots(pool); });
     window.exec();
 }
 

@@ -131,7 +131,7 @@ std::optional<std::string> QtDialogs::chooseSaveFile(const std::string& folder, 
 {
     const QString chosen = QFileDialog::getSaveFileName(parent_, QString(),
                                                         fromLocal(folder + "/" + proposedName),
-                                                        "Log files (*.log);;All files (*)");
+                                                        fromLocal(saveFileTypes(proposedName)));
     if (chosen.isEmpty())
         return std::nullopt;
     return toLocal(chosen);

@@ -16,8 +16,15 @@
 #include <QPushButton>
 #include <QValueAxis>
 #include <QVBoxLayout>
+#include <QHeaderView>
+#include <QScatterSeries>
+#include <QStackedBarSeries>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Dialogs.h"
 #include "core/Prompts.h"
@@ -25,6 +32,7 @@
 #include "core/ui/Widgets.h"
 #include "session/History.h"
 #include "session/LogImport.h"
+#include "pool/PoolFile.h"
 
 namespace zpt {
 namespace {
@@ -72,14 +80,71 @@ void clearChart(QChart* chart)
     }
 }
 
-QValueAxis* valueAxis(const QString& title, double low, double high)
+// An axis of counts from 0 with ticks on whole numbers only: 1, 2 or 5 times a
+// power of ten apart, about five of them.
+QValueAxis* countAxis(const QString& title, double highest)
 {
+    const double wanted = std::max(1.0, highest / 5.0);
+    const double power = std::pow(10.0, std::floor(std::log10(wanted)));
+    double step = power;
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * power >= wanted) {
+            step = m * power;
+            break;
+        }
+    step = std::max(1.0, std::round(step));
     auto* axis = new QValueAxis;
     axis->setTitleText(title);
-    axis->setRange(low, high);
-    axis->setLabelFormat("%g");
+    axis->setRange(0, std::max(step, std::ceil(highest * 1.1 / step) * step));
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    axis->setLabelFormat("%d");
     return axis;
 }
+
+QValueAxis* percentAxis(const QString& title)
+{
+    auto* axis = countAxis(title, 100);
+    axis->setRange(0, 100);
+    axis->setTickInterval(20);
+    return axis;
+}
+
+QTableWidget* makeTable(QWidget* parent, const char* name, const QStringList& headers)
+{
+    auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+    table->setObjectName(name);
+    table->setHorizontalHeaderLabels(headers);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->verticalHeader()->setVisible(false);
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+QTableWidgetItem* cell(const QString& text, bool number = false)
+{
+    auto* item = new QTableWidgetItem(text);
+    if (number)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+QString whole(double value)
+{
+    return QString::number(static_cast<qlonglong>(std::llround(value)));
+}
+
+QString plural(std::int64_t count, const char* one, const char* many)
+{
+    return QString("%1 %2").arg(count).arg(count == 1 ? one : many);
+}
+
+constexpr const char* weakSpotsPoolName = "WeakSpotsPool.txt";
+constexpr std::size_t weakSpotsPoolSize = 100;
+constexpr int dateSettleMs = 400;
 
 } // namespace
 
@@ -104,6 +169,9 @@ TfmStatistics::TfmStatistics(History& history, const PathCatalogue& paths, Dialo
     }
     bnExportCsv = makeButton(this, "Export CSV", "bnExportCsv");
     bnImportLogs = makeButton(this, "Import saved logs", "bnImportLogs");
+    bnWeakSpots = makeButton(this, "Practise my weak spots", "bnWeakSpots");
+    bnWeakSpots->setToolTip("Builds a caller pool from the calls you missed and the characters you miscopy most, "
+                            "and takes it for the next session.");
     controls->addWidget(new QLabel("Contest:", this));
     controls->addWidget(cbContest);
     controls->addSpacing(12);
@@ -112,32 +180,115 @@ TfmStatistics::TfmStatistics(History& history, const PathCatalogue& paths, Dialo
     controls->addWidget(new QLabel("To:", this));
     controls->addWidget(deTo);
     controls->addStretch(1);
+    controls->addWidget(bnWeakSpots);
     controls->addWidget(bnImportLogs);
     controls->addWidget(bnExportCsv);
 
+    lblRecording = new QLabel(this);
+    lblRecording->setObjectName("lblRecording");
+    lblRecording->setStyleSheet("color: #a00000; font-weight: bold;");
+    lblRecording->setWordWrap(true);
+    lblRecording->hide();
     lblTotals = new QLabel(this);
     lblTotals->setObjectName("lblTotals");
+    lblEmpty = new QLabel(this);
+    lblEmpty->setObjectName("lblEmpty");
+    lblEmpty->setAlignment(Qt::AlignCenter);
+    lblEmpty->setWordWrap(true);
+    lblEmpty->hide();
 
-    auto* grid = new QGridLayout;
-    chProgress = addChart(grid, 0, 0, "chProgress", "Sessions: perfect QSOs and points per hour", this);
+    tabs = new QTabWidget(this);
+    tabs->setObjectName("tabs");
+    auto page = [this](const char* title) {
+        auto* widget = new QWidget(tabs);
+        auto* grid = new QGridLayout(widget);
+        grid->setContentsMargins(4, 4, 4, 4);
+        tabs->addTab(widget, title);
+        return grid;
+    };
+    QGridLayout* progress = page("Progress");
+    chProgress = addChart(progress, 0, 0, "chProgress", "Sessions: perfect QSOs and points per hour", this);
     chProgress->legend()->setVisible(true);
-    chSpeed = addChart(grid, 0, 1, "chSpeed", "Perfect QSOs by caller speed", this);
-    chLevel = addChart(grid, 0, 2, "chLevel", "Perfect QSOs by caller level", this);
-    chFields = addChart(grid, 1, 0, "chFields", "Errors by field", this);
-    chCharacters = addChart(grid, 1, 1, "chCharacters", "Characters most often miscopied", this, 2);
+    chComfort = addChart(progress, 1, 0, "chComfort", "Comfortable speed: the fastest band with 90 % perfect QSOs",
+                         this);
+    QGridLayout* speedLevel = page("Speed and level");
+    chSpeed = addChart(speedLevel, 0, 0, "chSpeed", "Perfect QSOs by caller speed (click a bar for its QSOs)", this);
+    chLevel = addChart(speedLevel, 1, 0, "chLevel", "Perfect QSOs by caller level (click a bar for its QSOs)", this);
+    for (QChart* chart : {chSpeed, chLevel})
+        chart->legend()->setVisible(true);
+    QGridLayout* fields = page("Fields");
+    chFields = addChart(fields, 0, 0, "chFields", "Errors by field (click a bar for its QSOs)", this);
+    QGridLayout* characters = page("Characters");
+    chCharacters = addChart(characters, 0, 0, "chCharacters", "Characters most often miscopied (% of times sent)", this);
+    twCharacters = makeTable(this, "twCharacters",
+                             {"Character", "Sent", "Miscopied", "Wrong (%)", "Trend", "Worst speed"});
+    characters->addWidget(twCharacters, 0, 1);
+    lblBusts = new QLabel(this);
+    lblBusts->setObjectName("lblBusts");
+    lblBusts->setWordWrap(true);
+    characters->addWidget(lblBusts, 1, 0, 1, 2);
+    characters->setColumnStretch(0, 2);
+    characters->setColumnStretch(1, 3);
+    QGridLayout* sessionsPage = page("Sessions");
+    twSessions = makeTable(this, "twSessions",
+                           {"Started (UTC)", "Contest", "QSOs", "QSOs/h", "Points/h", "Perfect (%)",
+                            "Comfortable (wpm)", "How it ended"});
+    sessionsPage->addWidget(twSessions, 0, 0);
+
+    lblQsos = new QLabel("Click a bar, a character or a session to list its QSOs here.", this);
+    lblQsos->setObjectName("lblQsos");
+    twQsos = makeTable(this, "twQsos",
+                       {"UTC", "Sent call", "Typed call", "Sent", "Typed", "Sent", "Typed", "Speed", "Level"});
+    twQsos->setMinimumHeight(120);
 
     auto* column = new QVBoxLayout(this);
     column->addLayout(controls);
+    column->addWidget(lblRecording);
     column->addWidget(lblTotals);
-    column->addLayout(grid, 1);
+    column->addWidget(lblEmpty, 1);
+    column->addWidget(tabs, 4);
+    column->addWidget(lblQsos);
+    column->addWidget(twQsos, 1);
+
+    // A date is typed a digit at a time: the figures are read once it settles.
+    dateSettle_ = new QTimer(this);
+    dateSettle_->setSingleShot(true);
+    dateSettle_->setInterval(dateSettleMs);
+    connect(dateSettle_, &QTimer::timeout, this, &TfmStatistics::refresh);
 
     fillContestsAndDates();
     connect(cbContest, &QComboBox::currentIndexChanged, this, &TfmStatistics::refresh);
-    connect(deFrom, &QDateEdit::dateChanged, this, &TfmStatistics::refresh);
-    connect(deTo, &QDateEdit::dateChanged, this, &TfmStatistics::refresh);
+    connect(deFrom, &QDateEdit::dateChanged, dateSettle_, qOverload<>(&QTimer::start));
+    connect(deTo, &QDateEdit::dateChanged, dateSettle_, qOverload<>(&QTimer::start));
+    connect(tabs, &QTabWidget::currentChanged, this, &TfmStatistics::drawPage);
     connect(bnExportCsv, &QPushButton::clicked, this, &TfmStatistics::bnExportCsvClick);
     connect(bnImportLogs, &QPushButton::clicked, this, &TfmStatistics::bnImportLogsClick);
+    connect(bnWeakSpots, &QPushButton::clicked, this, &TfmStatistics::bnWeakSpotsClick);
+    connect(twSessions, &QTableWidget::cellClicked, this, [this](int row, int) {
+        const auto index = static_cast<std::size_t>(row);
+        if (index < shown_.sessions.size())
+            showQsosBehind({QsoSelection::Kind::Session, shown_.sessions[index].sessionId},
+                           "the session of " + twSessions->item(row, 0)->text());
+    });
+    connect(twCharacters, &QTableWidget::cellClicked, this, [this](int row, int) {
+        const QString character = twCharacters->item(row, 0)->text();
+        if (!character.isEmpty())
+            showQsosBehind({QsoSelection::Kind::Character, character.at(0).toLatin1()},
+                           "calls with " + character + " miscopied");
+    });
     refresh();
+}
+
+void TfmStatistics::setRecordingNote(const std::string& note)
+{
+    lblRecording->setText(fromLocal(note));
+    lblRecording->setVisible(!note.empty());
+}
+
+void TfmStatistics::setWeakSpotsAction(std::string contest, WeakSpotsAction action)
+{
+    weakSpotsContest_ = std::move(contest);
+    weakSpotsAction_ = std::move(action);
 }
 
 void TfmStatistics::fillContestsAndDates()
@@ -181,82 +332,187 @@ HistoryFilter TfmStatistics::filter() const
 
 void TfmStatistics::refresh()
 {
-    try {
-        shown_ = practiceStatistics(history_, filter());
-    } catch (const sql::Error& error) {
-        prompts_.message(std::string("ERROR: ") + error.what());
-        shown_ = PracticeStatistics{};
+    dateSettle_->stop();
+    ++refreshes_;
+    const bool backwards = deFrom->date() > deTo->date();
+    shown_ = PracticeStatistics{};
+    if (!backwards) {
+        try {
+            shown_ = practiceStatistics(history_, filter());
+        } catch (const sql::Error& error) {
+            prompts_.message(std::string("ERROR: ") + error.what());
+        }
     }
-    const FieldErrors& f = shown_.fieldErrors;
-    lblTotals->setText(QString("%1 sessions, %2 QSOs").arg(shown_.sessions.size()).arg(f.qsos));
-    drawProgress();
-    drawAccuracy(chSpeed, shown_.bySpeed, "srSpeedAccuracy", "Caller speed (wpm)");
-    drawAccuracy(chLevel, shown_.byLevel, "srLevelAccuracy", "Caller level (%)");
-    drawFieldErrors();
-    drawMiscopies();
+    const std::int64_t qsos = shown_.qsos();
+    const auto sessionsWithQsos = std::count_if(shown_.sessions.begin(), shown_.sessions.end(),
+                                                [](const SessionProgress& p) { return p.qsos > 0; });
+    QString totals = plural(sessionsWithQsos, "session", "sessions") + ", " + plural(qsos, "QSO", "QSOs");
+    if (shown_.comfortableSpeed)
+        totals += QString("; comfortable speed %1 wpm").arg(*shown_.comfortableSpeed);
+    if (backwards)
+        totals = "From is after To: no day is in that range. Set From on or before To.";
+    lblTotals->setText(totals);
+
+    const bool empty = qsos == 0;
+    if (empty) {
+        lblEmpty->setText(backwards              ? QString()
+                          : history_.qsoCount() == 0
+                              ? "No practice yet. Work a session, or import your saved logs, and your progress shows here."
+                              : "No QSOs in the chosen contest and dates.");
+    }
+    lblEmpty->setVisible(empty && !backwards);
+    tabs->setVisible(!empty);
+    bnWeakSpots->setEnabled(!empty);
+    std::fill(std::begin(drawn_), std::end(drawn_), false);
+    twQsos->setRowCount(0);
+    if (!empty)
+        drawPage(tabs->currentIndex());
+}
+
+void TfmStatistics::drawPage(int page)
+{
+    if (page < 0 || page >= PageCount || drawn_[page])
+        return;
+    drawn_[page] = true;
+    switch (page) {
+    case ProgressPage: drawProgress(); break;
+    case SpeedLevelPage:
+        drawAccuracy(chSpeed, shown_.bySpeed, "bsSpeedAccuracy", "Caller speed (wpm)", QsoSelection::Kind::Speed);
+        drawAccuracy(chLevel, shown_.byLevel, "bsLevelAccuracy", "Caller level (%)", QsoSelection::Kind::Level);
+        break;
+    case FieldsPage: drawFieldErrors(); break;
+    case CharactersPage: drawCharacters(); break;
+    case SessionsPage: drawSessions(); break;
+    default: break;
+    }
 }
 
 void TfmStatistics::drawProgress()
 {
     clearChart(chProgress);
+    clearChart(chComfort);
     auto* perfect = new QLineSeries;
     perfect->setObjectName("srPerfectShare");
     perfect->setName("Perfect QSOs (%)");
     perfect->setPointsVisible(true);
+    auto* trend = new QLineSeries;
+    trend->setObjectName("srPerfectTrend");
+    trend->setName(QString("Perfect, mean of %1 sessions").arg(movingAverageSessions));
+    QPen dashed = trend->pen();
+    dashed.setStyle(Qt::DashLine);
+    dashed.setWidth(2);
+    trend->setPen(dashed);
     auto* rate = new QLineSeries;
     rate->setObjectName("srPointsPerHour");
     rate->setName("Points per hour");
     rate->setPointsVisible(true);
+    auto* best = new QScatterSeries;
+    best->setObjectName("srBestSessions");
+    best->setName("Best so far");
+    best->setMarkerShape(QScatterSeries::MarkerShapeStar);
+    best->setMarkerSize(14);
+    auto* comfort = new QLineSeries;
+    comfort->setObjectName("srComfortableSpeed");
+    comfort->setName("Comfortable speed (wpm)");
+    comfort->setPointsVisible(true);
+    // Markers on every point only while they can be told apart; thousands of
+    // sessions draw as lines, and far quicker.
+    const bool markers = shown_.sessions.size() <= 200;
+    for (QLineSeries* series : {perfect, rate, comfort})
+        series->setPointsVisible(markers);
     double highestRate = 10;
+    double highestSpeed = 10;
+    std::optional<DateTime> first;
+    DateTime last = 0;
     for (const SessionProgress& p : shown_.sessions) {
+        if (p.qsos == 0)
+            continue;
+        if (!first)
+            first = p.started;
+        last = p.started;
         const auto x = static_cast<qreal>(msecsSinceEpoch(p.started));
         perfect->append(x, p.perfectPercent);
+        trend->append(x, p.perfectTrend);
         rate->append(x, p.pointsPerHour);
+        if (p.best)
+            best->append(x, p.pointsPerHour);
+        if (p.comfortableSpeed) {
+            comfort->append(x, *p.comfortableSpeed);
+            highestSpeed = std::max<double>(highestSpeed, *p.comfortableSpeed);
+        }
         highestRate = std::max(highestRate, p.pointsPerHour);
     }
-    chProgress->addSeries(perfect);
-    chProgress->addSeries(rate);
-    auto* time = new QDateTimeAxis;
-    time->setFormat("yyyy-MM-dd");
-    time->setTitleText("Session (UTC)");
-    if (!shown_.sessions.empty()) {
-        const auto first = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch(shown_.sessions.front().started), Qt::UTC);
-        const auto last = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch(shown_.sessions.back().started), Qt::UTC);
-        time->setRange(first.addSecs(-1800), last.addSecs(1800));
-    }
+    auto timeAxis = [&first, last] {
+        auto* time = new QDateTimeAxis;
+        time->setFormat("yyyy-MM-dd");
+        time->setTitleText("Session (UTC)");
+        if (first)
+            time->setRange(QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch(*first), Qt::UTC).addSecs(-1800),
+                           QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch(last), Qt::UTC).addSecs(1800));
+        return time;
+    };
+    for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{perfect, trend, rate, best})
+        chProgress->addSeries(series);
+    auto* time = timeAxis();
     chProgress->addAxis(time, Qt::AlignBottom);
-    auto* share = valueAxis("Perfect (%)", 0, 100);
+    auto* share = percentAxis("Perfect (%)");
     chProgress->addAxis(share, Qt::AlignLeft);
-    auto* points = valueAxis("Points/h", 0, highestRate * 1.1);
+    auto* points = countAxis("Points/h", highestRate);
     chProgress->addAxis(points, Qt::AlignRight);
-    perfect->attachAxis(time);
-    perfect->attachAxis(share);
-    rate->attachAxis(time);
-    rate->attachAxis(points);
+    for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{perfect, trend}) {
+        series->attachAxis(time);
+        series->attachAxis(share);
+    }
+    for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{rate, best}) {
+        series->attachAxis(time);
+        series->attachAxis(points);
+    }
+
+    chComfort->addSeries(comfort);
+    auto* comfortTime = timeAxis();
+    auto* wpm = countAxis("wpm", highestSpeed);
+    chComfort->addAxis(comfortTime, Qt::AlignBottom);
+    chComfort->addAxis(wpm, Qt::AlignLeft);
+    comfort->attachAxis(comfortTime);
+    comfort->attachAxis(wpm);
 }
 
-void TfmStatistics::drawAccuracy(QChart* chart, const std::vector<AccuracyBucket>& buckets, const char* seriesName,
-                                 const QString& axisTitle)
+void TfmStatistics::drawAccuracy(QChart* chart, const std::vector<AccuracyBucket>& buckets, const char* setName,
+                                 const QString& axisTitle, QsoSelection::Kind kind)
 {
     clearChart(chart);
-    auto* series = new QLineSeries;
-    series->setObjectName(seriesName);
-    series->setPointsVisible(true);
-    double low = 0;
-    double high = 1;
-    if (!buckets.empty()) {
-        low = buckets.front().value;
-        high = std::max<double>(buckets.back().value, low + 1);
+    // Buckets of few QSOs go in a pale set of their own: the same height, read with care.
+    auto* enough = new QBarSet("Perfect (%)");
+    enough->setObjectName(setName);
+    auto* thin = new QBarSet(QString("Perfect (%), fewer than %1 QSOs").arg(thinBucket));
+    thin->setObjectName(QString(setName) + "Thin");
+    thin->setColor(QColor(200, 200, 200));
+    thin->setBorderColor(QColor(150, 150, 150));
+    QStringList labels;
+    for (const AccuracyBucket& b : buckets) {
+        const bool few = b.qsos < thinBucket;
+        *enough << (few ? 0.0 : b.perfectPercent());
+        *thin << (few ? b.perfectPercent() : 0.0);
+        labels << QString("%1\n(%2)").arg(b.value).arg(b.qsos);
     }
-    for (const AccuracyBucket& b : buckets)
-        series->append(b.value, b.perfectPercent());
+    auto* series = new QStackedBarSeries;
+    series->append(enough);
+    series->append(thin);
     chart->addSeries(series);
-    auto* x = valueAxis(axisTitle, low, high);
-    auto* y = valueAxis("Perfect (%)", 0, 100);
-    chart->addAxis(x, Qt::AlignBottom);
+    auto* categories = new QBarCategoryAxis;
+    categories->append(labels);
+    categories->setTitleText(axisTitle + ", QSOs in brackets");
+    auto* y = percentAxis("Perfect (%)");
+    chart->addAxis(categories, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
+    series->attachAxis(categories);
     series->attachAxis(y);
+    const QString unit = kind == QsoSelection::Kind::Speed ? " wpm" : " % level";
+    connect(series, &QAbstractBarSeries::clicked, this, [this, buckets, kind, unit](int index, QBarSet*) {
+        const auto i = static_cast<std::size_t>(index);
+        if (i < buckets.size())
+            showQsosBehind({kind, buckets[i].value}, "callers at " + QString::number(buckets[i].value) + unit);
+    });
 }
 
 void TfmStatistics::drawFieldErrors()
@@ -274,40 +530,135 @@ void TfmStatistics::drawFieldErrors()
     auto* series = new QBarSeries;
     series->append(set);
     series->setLabelsVisible(true);
+    series->setLabelsPrecision(12);
     chFields->addSeries(series);
     auto* categories = new QBarCategoryAxis;
     categories->append(fields);
-    auto* counts = valueAxis("Wrong QSOs", 0, std::max<double>({1.0, double(e.call), double(e.exchange1), double(e.exchange2)}) * 1.15);
+    auto* counts = countAxis("Wrong QSOs", static_cast<double>(std::max({e.call, e.exchange1, e.exchange2})));
     chFields->addAxis(categories, Qt::AlignBottom);
     chFields->addAxis(counts, Qt::AlignLeft);
     series->attachAxis(categories);
     series->attachAxis(counts);
+    connect(series, &QAbstractBarSeries::clicked, this, [this, fields](int index, QBarSet*) {
+        if (index >= 0 && index < fields.size())
+            showQsosBehind({QsoSelection::Kind::Field, index}, fields[index] + " wrong");
+    });
 }
 
-void TfmStatistics::drawMiscopies()
+void TfmStatistics::drawCharacters()
 {
     clearChart(chCharacters);
-    auto* set = new QBarSet("Times");
-    set->setObjectName("bsMiscopies");
-    QStringList texts;
-    double most = 1;
-    // The most frequent at the top of the chart, which draws the first category at the bottom.
-    for (auto it = shown_.miscopies.rbegin(); it != shown_.miscopies.rend(); ++it) {
-        texts << fromLocal(it->text);
-        *set << static_cast<qreal>(it->count);
-        most = std::max(most, static_cast<double>(it->count));
+    // Ten bars of one character each: every label stays whole at the window's size.
+    constexpr std::size_t bars = 10;
+    auto* set = new QBarSet("Wrong (%)");
+    set->setObjectName("bsCharacters");
+    QStringList labels;
+    std::vector<char> shownCharacters;
+    double most = 10;
+    for (const CharacterFigures& f : shown_.characters) {
+        if (shownCharacters.size() == bars || f.all.missed == 0)
+            break;
+        labels << QString(QChar(f.character));
+        *set << f.all.percent();
+        most = std::max(most, f.all.percent());
+        shownCharacters.push_back(f.character);
     }
-    auto* series = new QHorizontalBarSeries;
+    auto* series = new QBarSeries;
     series->append(set);
-    series->setLabelsVisible(true);
     chCharacters->addSeries(series);
     auto* categories = new QBarCategoryAxis;
-    categories->append(texts);
-    auto* counts = valueAxis("Times", 0, most * 1.15);
-    chCharacters->addAxis(categories, Qt::AlignLeft);
-    chCharacters->addAxis(counts, Qt::AlignBottom);
+    categories->append(labels);
+    auto* rate = countAxis("Wrong (% of times sent)", most);
+    chCharacters->addAxis(categories, Qt::AlignBottom);
+    chCharacters->addAxis(rate, Qt::AlignLeft);
     series->attachAxis(categories);
-    series->attachAxis(counts);
+    series->attachAxis(rate);
+    connect(series, &QAbstractBarSeries::clicked, this, [this, shownCharacters](int index, QBarSet*) {
+        const auto i = static_cast<std::size_t>(index);
+        if (i < shownCharacters.size())
+            showQsosBehind({QsoSelection::Kind::Character, shownCharacters[i]},
+                           QString("calls with %1 miscopied").arg(QChar(shownCharacters[i])));
+    });
+
+    twCharacters->setRowCount(0);
+    twCharacters->setRowCount(static_cast<int>(shown_.characters.size()));
+    int row = 0;
+    for (const CharacterFigures& f : shown_.characters) {
+        twCharacters->setItem(row, 0, cell(QString(QChar(f.character))));
+        twCharacters->setItem(row, 1, cell(QString::number(f.all.sent), true));
+        twCharacters->setItem(row, 2, cell(QString::number(f.all.missed), true));
+        twCharacters->setItem(row, 3, cell(QString::number(f.all.percent(), 'f', 1), true));
+        twCharacters->setItem(row, 4, cell(fromLocal(f.trendText())));
+        twCharacters->setItem(row, 5, cell(fromLocal(f.worstBandText())));
+        ++row;
+    }
+    twCharacters->resizeColumnsToContents();
+    QString busts = plural(shown_.callBusts, "busted call", "busted calls") +
+                    " (typed nothing like the call sent) are counted apart and left out of the character figures.";
+    if (!shown_.miscopies.empty()) {
+        busts += " Most frequent: ";
+        for (std::size_t i = 0; i < std::min<std::size_t>(shown_.miscopies.size(), 6); ++i)
+            busts += (i ? ", " : "") + fromLocal(shown_.miscopies[i].text) +
+                     QString(" (%1)").arg(shown_.miscopies[i].count);
+        busts += ".";
+    }
+    lblBusts->setText(busts);
+}
+
+void TfmStatistics::drawSessions()
+{
+    twSessions->setRowCount(0);
+    twSessions->setRowCount(static_cast<int>(shown_.sessions.size()));
+    int row = 0;
+    for (const SessionProgress& p : shown_.sessions) {
+        twSessions->setItem(row, 0, cell(fromLocal(formatDateTime("yyyy-mm-dd hh:nn", p.started))));
+        twSessions->setItem(row, 1, cell(fromLocal(p.contest)));
+        twSessions->setItem(row, 2, cell(QString::number(p.qsos), true));
+        twSessions->setItem(row, 3, cell(whole(p.qsosPerHour), true));
+        twSessions->setItem(row, 4, cell(whole(p.pointsPerHour), true));
+        twSessions->setItem(row, 5, cell(p.qsos ? QString::number(p.perfectPercent, 'f', 1) : QString(), true));
+        twSessions->setItem(row, 6, cell(p.comfortableSpeed ? QString::number(*p.comfortableSpeed) : QString(), true));
+        twSessions->setItem(row, 7, cell(sessionEndingText(p.ending)));
+        ++row;
+    }
+    twSessions->resizeColumnsToContents();
+}
+
+void TfmStatistics::showQsosBehind(const QsoSelection& selection, const QString& what)
+{
+    std::vector<QsoRecord> qsos;
+    try {
+        qsos = qsosBehind(history_, filter(), selection);
+    } catch (const sql::Error& error) {
+        prompts_.message(std::string("ERROR: ") + error.what());
+    }
+    lblQsos->setText(QString("QSOs of %1: %2%3")
+                         .arg(what)
+                         .arg(qsos.size())
+                         .arg(qsos.size() == qsosListedAtMost ? " (the newest)" : ""));
+    twQsos->setRowCount(0);
+    twQsos->setRowCount(static_cast<int>(qsos.size()));
+    int row = 0;
+    for (const QsoRecord& q : qsos) {
+        const QString texts[] = {fromLocal(formatDateTime("yyyy-mm-dd hh:nn", q.logged)),
+                                 fromLocal(q.sent.call),
+                                 fromLocal(q.typed.call),
+                                 fromLocal(q.sent.exchange1),
+                                 fromLocal(q.typed.exchange1),
+                                 fromLocal(q.sent.exchange2),
+                                 fromLocal(q.typed.exchange2),
+                                 QString::number(q.speed),
+                                 QString::number(q.level)};
+        for (int c = 0; c < 9; ++c) {
+            auto* item = cell(texts[c], c >= 7);
+            const bool wrong = (c == 2 && !q.callRight) || (c == 4 && !q.exchange1Right) || (c == 6 && !q.exchange2Right);
+            if (wrong)
+                item->setForeground(QColor(180, 0, 0));
+            twQsos->setItem(row, c, item);
+        }
+        ++row;
+    }
+    twQsos->resizeColumnsToContents();
 }
 
 void TfmStatistics::bnExportCsvClick()
@@ -326,6 +677,11 @@ void TfmStatistics::bnExportCsvClick()
 
 void TfmStatistics::bnImportLogsClick()
 {
+    if (history_.readOnly()) {
+        prompts_.message("ERROR: The practice history " + history_.path() +
+                         " can only be read now, so no saved log can be taken into it.");
+        return;
+    }
     try {
         const LogImportReport report = importSavedLogs(history_, savedLogFiles(paths_));
         prompts_.notice("Import saved logs", report.text(), NoticeIcon::Information);
@@ -334,6 +690,40 @@ void TfmStatistics::bnImportLogsClick()
     }
     fillContestsAndDates();
     refresh();
+}
+
+void TfmStatistics::bnWeakSpotsClick()
+{
+    if (!weakSpotsAction_) {
+        prompts_.message("ERROR: The weak-spot practice can be started only from the main window's Statistics.");
+        return;
+    }
+    const std::string& currentPool = paths_[PathEntry::CallersSourceData];
+    const std::string poolPath = paths_.programFolder() + "/" + weakSpotsPoolName;
+    try {
+        std::vector<std::string> current;
+        // The weak-spot pool itself is not a source for the next one.
+        if (fileExists(currentPool) && currentPool != poolPath)
+            current = pool::readPoolFile(currentPool);
+        const auto lines = weakSpotPool(history_, weakSpotsContest_, current, weakSpotsPoolSize);
+        if (lines.empty()) {
+            prompts_.message("ERROR: There is nothing to build a weak-spot pool from yet: no call of " +
+                             weakSpotsContest_ + " was missed and no caller pool has been imported.");
+            return;
+        }
+        writeLines(poolPath, lines);
+        if (weakSpotsAction_(poolPath))
+            prompts_.notice("Practise my weak spots",
+                            std::to_string(lines.size()) +
+                                " callers, the calls you missed first and then those richest in the characters you "
+                                "miscopy most, are written to " +
+                                poolPath + ". The next session draws its callers from them.",
+                            NoticeIcon::Information);
+    } catch (const FileError& error) {
+        prompts_.error(error.what());
+    } catch (const sql::Error& error) {
+        prompts_.message(std::string("ERROR: ") + error.what());
+    }
 }
 
 } // namespace zpt

@@ -226,6 +226,27 @@ TEST(UnsavedLogOnEnd, theLogNoSaveWroteGoesBesideTheLogsClosedAsStopClosesIt)
     }
 }
 
+TEST(UnsavedLogOnEnd, twoProgramsEndedInTheSameMinuteEachKeepTheirOwnLog)
+{
+    LogSession first;
+    first.judgeQso("K1ABC BOB 12");
+    // A second program on the same folders, ended by the same signal.
+    LogSession second;
+    std::filesystem::remove_all(second.folder.path());
+    std::filesystem::create_directory_symlink(first.folder.path(), second.folder.path());
+    second.judgeQso("W2XYZ ANN 7");
+
+    const auto a = first.trainer.writeUnsavedLog();
+    const auto b = second.trainer.writeUnsavedLog();
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(b);
+    const std::string logs = logFolder(first.trainer.paths(), first.trainer.state().contest);
+    EXPECT_EQ(*a, logs + "/QX0Z-2026-12-15-1505-unsaved.log");
+    EXPECT_NE(b->find("QX0Z-2026-12-15-1505-unsaved-2.log"), std::string::npos) << *b;
+    EXPECT_NE(readWholeFile(*a).find("K1ABC"), std::string::npos);
+    EXPECT_NE(readWholeFile(*b).find("W2XYZ"), std::string::npos);
+}
+
 TEST(UnsavedLogOnEnd, theNextStartSaysOnceWhereTheLogWasWritten)
 {
     std::string written;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <set>
 #include <string>
@@ -335,6 +336,97 @@ TEST(History, aKillDuringWritesLosesNoCommittedQso)
         EXPECT_LE(held.empty() ? 0 : *held.rbegin(), reported + 1);
         nextSequence = held.empty() ? 0 : *held.rbegin() + 1;
     }
+}
+
+} // namespace
+} // namespace zpt
+
+namespace zpt {
+namespace {
+
+TEST(History, aSessionAKilledProgramNeverEndedGetsItsTimeAndTotalsFromItsQsosAtTheNextOpening)
+{
+    test::TempFolder folder;
+    const std::string path = folder.file("h.sqlite");
+    const DateTime started = 46000.5;
+    std::int64_t killed = 0;
+    std::int64_t ended = 0;
+    {
+        History history(path);
+        killed = history.beginSession(aSession("Vexil ZPT", started));
+        QsoRecord perfect = aQso(killed, 0, started + 60 / 86400.0);
+        perfect.typed = perfect.sent;
+        perfect.callRight = perfect.exchange1Right = perfect.exchange2Right = true;
+        perfect.points = 3;
+        history.addQso(perfect);
+        history.addQso(aQso(killed, 1, started + 150 / 86400.0));
+        history.addQso(aQso(killed, 2, started + 300 / 86400.0));
+        // One stopped properly, which keeps its own figures.
+        SessionRecord other = aSession("Vexil ZPT", started + 1);
+        other.id = ended = history.beginSession(other);
+        history.addQso(aQso(ended, 0, started + 1 + 10 / 86400.0));
+        other.ended = started + 1 + 600 / 86400.0;
+        other.secondsRun = 600;
+        other.ending = SessionEnding::Stopped;
+        history.endSession(other);
+    }
+    History history(path);
+    const auto sessions = history.sessions({});
+    ASSERT_EQ(sessions.size(), 2u);
+    const SessionRecord& repaired = sessions[0];
+    EXPECT_EQ(repaired.id, killed);
+    EXPECT_EQ(repaired.ending, SessionEnding::Unfinished);
+    EXPECT_EQ(repaired.secondsRun, 300);
+    ASSERT_TRUE(repaired.ended);
+    EXPECT_NEAR(*repaired.ended, started + 300 / 86400.0, 1e-9);
+    EXPECT_EQ(repaired.totals.callersSent, 3);
+    EXPECT_EQ(repaired.totals.perfectQsos, 1);
+    EXPECT_EQ(repaired.totals.totalPoints, 5);
+    EXPECT_EQ(repaired.totals.correctNames, 3);
+    EXPECT_EQ(repaired.totals.callRequests, 3);
+    EXPECT_EQ(sessions[1].secondsRun, 600);
+    EXPECT_EQ(sessions[1].totals.totalPoints, 0);
+    EXPECT_EQ(history.repairUnfinishedSessions(), 0);
+}
+
+TEST(History, noticesWhenItsPathNoLongerNamesTheOpenFile)
+{
+    test::TempFolder folder;
+    const std::string path = folder.file("h.sqlite");
+    History history(path);
+    EXPECT_TRUE(history.stillAtPath());
+    // Replaced by another file under the same name: a restored backup, a copy.
+    {
+        History other(folder.file("other.sqlite"));
+    }
+    ASSERT_EQ(std::rename(folder.file("other.sqlite").c_str(), path.c_str()), 0);
+    EXPECT_FALSE(history.stillAtPath());
+
+    History second(folder.file("second.sqlite"));
+    ASSERT_EQ(::unlink(second.path().c_str()), 0);
+    EXPECT_FALSE(second.stillAtPath());
+}
+
+TEST(History, aReadOnlyOpeningReadsTheRecordsAndWritesNothing)
+{
+    test::TempFolder folder;
+    const std::string path = folder.file("h.sqlite");
+    {
+        History history(path);
+        const auto id = history.beginSession(aSession("Vexil ZPT", 46000.5));
+        history.addQso(aQso(id, 0, 46000.501));
+    }
+    const std::string before = readWholeFile(path);
+    auto reader = History::openReadOnly(path);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_TRUE(reader->readOnly());
+    EXPECT_EQ(reader->qsos({}).size(), 1u);
+    EXPECT_THROW(reader->beginSession(aSession("Vexil ZPT", 46001.5)), sql::Error);
+    reader.reset();
+    EXPECT_EQ(readWholeFile(path), before);
+
+    EXPECT_EQ(History::openReadOnly(folder.file("missing.sqlite")), nullptr);
+    EXPECT_FALSE(fileExists(folder.file("missing.sqlite")));
 }
 
 } // namespace
