@@ -7,6 +7,7 @@
 #include "core/MainView.h"
 #include "core/Prompts.h"
 #include "core/Clock.h"
+#include "engine/ContestJudge.h"
 #include "engine/Finders.h"
 #include "core/Random.h"
 #include "core/Utility.h"
@@ -192,7 +193,8 @@ bool QsoFlow::sendExchange()
     const std::string worked = callFinder(seams_.view.entryText(), width::call);
     if (worked.empty())
         return false;
-    const std::string message = fillPreparedExchange(state_.profile, worked, width::keyerMessageLong, seams_.prompts);
+    const std::string message =
+        withOwnSerial(state_, fillPreparedExchange(state_.profile, worked, width::keyerMessageLong, seams_.prompts));
     if (message.empty())
         return false;
     if (state_.prefillBonus) {
@@ -402,7 +404,7 @@ void QsoFlow::enter()
 {
     if (!sessionGuard())
         return;
-    const EntryClass entryClass = classifyEntry(seams_.view.entryText(), state_.contest);
+    const EntryClass entryClass = classifyEntryFor(seams_.view.entryText(), state_);
     switch (enterActionFor(entryClass, state_.exchangeSent)) {
     case EnterAction::CallCqOrStart:
         if (session_.sessionTimerRunning())

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "contest/ContestRules.h"
 #include "core/Prompts.h"
 #include "core/Utility.h"
 #include "settings/SettingsFile.h"
@@ -135,6 +136,8 @@ void PracticeRecorder::sessionEnded(const MainState& state, SessionEnding ending
     session_.ending = ending;
     session_.secondsRun = secondsRun;
     session_.totals = state.counters;
+    if (const auto* defined = contest::definedContest(state.contestName))
+        session_.claimedScore = contest::claimedScore(*defined, state.counters.contestQsos).score;
     write([this](History& h) {
         h.endSession(session_);
         h.checkpoint();

@@ -130,7 +130,7 @@ PracticeStatistics practiceStatistics(History& history, const HistoryFilter& fil
         stats.byLevel.push_back(bucket);
     stats.miscopies = countMiscopies(wrong, topMiscopies);
 
-    auto sessions = db.prepare("SELECT id, started, seconds_run FROM sessions ORDER BY started, id");
+    auto sessions = db.prepare("SELECT id, started, seconds_run, claimed_score FROM sessions ORDER BY started, id");
     while (sessions.step()) {
         const auto found = perSession.find(sessions.integer(0));
         if (found == perSession.end())
@@ -143,6 +143,8 @@ PracticeStatistics practiceStatistics(History& history, const HistoryFilter& fil
         p.perfectPercent = 100.0 * static_cast<double>(sums.perfect) / static_cast<double>(sums.qsos);
         const double hours = static_cast<double>(std::max<std::int64_t>(sessions.integer(2), 60)) / 3600.0;
         p.pointsPerHour = static_cast<double>(sums.points) / hours;
+        if (!sessions.isNull(3))
+            p.claimedScore = sessions.integer(3);
         stats.sessions.push_back(p);
     }
     return stats;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct SessionProgress {
     std::int64_t qsos = 0;
     double perfectPercent = 0;   // of the QSOs judged
     double pointsPerHour = 0;    // over the time it ran, at least a minute
+    std::optional<std::int64_t> claimedScore; // a contest defined by a file: its score
 };
 
 // The QSOs of callers sent at one speed (wpm) or level (percent, in steps of ten).

@@ -28,7 +28,7 @@ std::optional<std::string> writeUnsavedLog(const MainState& closed, const PathCa
     if (!logNeedsSaving(closed))
         return std::nullopt;
     const std::string path =
-        logFolder(paths, closed.contest) + "/" + unsavedLogFileName(closed.profile.operatorCall, local);
+        logFolderFor(paths, closed) + "/" + unsavedLogFileName(closed.profile.operatorCall, local);
     writeLines(path, closed.sessionLog);
     writeSettingsFile(notePath(paths), {{"UNSAVED_LOG", path}});
     return path;

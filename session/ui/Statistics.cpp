@@ -207,15 +207,29 @@ void TfmStatistics::drawProgress()
     rate->setObjectName("srPointsPerHour");
     rate->setName("Points per hour");
     rate->setPointsVisible(true);
+    // The score of a contest defined by a file, on the points axis.
+    auto* claimed = new QLineSeries;
+    claimed->setObjectName("srClaimedScore");
+    claimed->setName("Claimed score");
+    claimed->setPointsVisible(true);
     double highestRate = 10;
     for (const SessionProgress& p : shown_.sessions) {
         const auto x = static_cast<qreal>(msecsSinceEpoch(p.started));
         perfect->append(x, p.perfectPercent);
         rate->append(x, p.pointsPerHour);
         highestRate = std::max(highestRate, p.pointsPerHour);
+        if (p.claimedScore) {
+            claimed->append(x, static_cast<qreal>(*p.claimedScore));
+            highestRate = std::max(highestRate, static_cast<double>(*p.claimedScore));
+        }
     }
     chProgress->addSeries(perfect);
     chProgress->addSeries(rate);
+    const bool anyClaimed = claimed->count() > 0;
+    if (anyClaimed)
+        chProgress->addSeries(claimed);
+    else
+        delete claimed;
     auto* time = new QDateTimeAxis;
     time->setFormat("yyyy-MM-dd");
     time->setTitleText("Session (UTC)");
@@ -227,12 +241,16 @@ void TfmStatistics::drawProgress()
     chProgress->addAxis(time, Qt::AlignBottom);
     auto* share = valueAxis("Perfect (%)", 0, 100);
     chProgress->addAxis(share, Qt::AlignLeft);
-    auto* points = valueAxis("Points/h", 0, highestRate * 1.1);
+    auto* points = valueAxis(anyClaimed ? "Points/h, score" : "Points/h", 0, highestRate * 1.1);
     chProgress->addAxis(points, Qt::AlignRight);
     perfect->attachAxis(time);
     perfect->attachAxis(share);
     rate->attachAxis(time);
     rate->attachAxis(points);
+    if (anyClaimed) {
+        claimed->attachAxis(time);
+        claimed->attachAxis(points);
+    }
 }
 
 void TfmStatistics::drawAccuracy(QChart* chart, const std::vector<AccuracyBucket>& buckets, const char* seriesName,
