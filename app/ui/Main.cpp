@@ -447,15 +447,16 @@ void TfmMain::bnEditQsoClick()
     trainer_->flow().buttonF12();
 }
 
+// A revision waits for F12 and the keys before it, so it opens on the row F12 selects.
 void TfmMain::lvLogDblClick()
 {
     if (trainer_)
-        trainer_->reviseQso();
+        trainer_->queue(&Trainer::reviseQso);
 }
 
 void TfmMain::lvLogKeyPress()
 {
-    trainer_->reviseQso();
+    trainer_->queue(&Trainer::reviseQso);
 }
 
 void TfmMain::Exit1Click()
@@ -472,7 +473,7 @@ void TfmMain::bnStartClick()
 
 void TfmMain::bnPauseClick()
 {
-    trainer_->queue(&Trainer::pauseSession);
+    trainer_->pauseSession();
 }
 
 void TfmMain::bnResumeClick()
@@ -482,7 +483,7 @@ void TfmMain::bnResumeClick()
 
 void TfmMain::bnStopClick()
 {
-    trainer_->queue(&Trainer::stopSession);
+    trainer_->stopSession();
 }
 
 void TfmMain::tmSessionTimer()
@@ -637,6 +638,12 @@ void TfmMain::selectLoggedQso(std::size_t index)
     lvLog->setCurrentCell(r, 0);
     lvLog->selectRow(r);
     lvLog->scrollToItem(lvLog->item(r, 0));
+    lvLog->setFocus();
+}
+
+void TfmMain::focusLoggedQsos()
+{
+    lvLog->setFocusPolicy(Qt::StrongFocus);
     lvLog->setFocus();
 }
 
