@@ -4,6 +4,8 @@
 #include <cctype>
 #include <climits>
 
+#include "contest/ContestDefinition.h"
+#include "contest/ContestRules.h"
 #include "core/Dialogs.h"
 #include "app/FirstRun.h"
 #include "app/DisplayMemory.h"
@@ -60,6 +62,7 @@ void Trainer::formCreate()
     state_.randomCallers = false;
     state_.prefillBonus = false;
 
+    loadContests();
     state_.contestName = readStoredContestName();
     state_.contest = contestFromName(state_.contestName);
 
@@ -73,6 +76,27 @@ void Trainer::formCreate()
 
     enterPhase(SessionPhase::Idle);
     seams_.view.setBonusLight(false, false);
+}
+
+void Trainer::loadContests()
+{
+    auto loaded = contest::loadContestFolder(paths_.programFolder() + "/" + contest::contestsFolderName);
+    contest::catalogue().replace(std::move(loaded.contests));
+    if (loaded.errors.empty())
+        return;
+    std::string text;
+    for (const auto& error : loaded.errors)
+        text += (text.empty() ? "" : "\n") + error;
+    seams_.prompts.message(text + "\nThe other contests are loaded.");
+}
+
+std::string Trainer::liveScoreText(const std::string& scoreLine) const
+{
+    const auto* defined = contest::definedContest(state_.contestName);
+    if (defined == nullptr)
+        return scoreLine;
+    return scoreLine + "   Score: " +
+           std::to_string(contest::claimedScore(*defined, state_.counters.contestQsos).score);
 }
 
 void Trainer::removeLeftoverTemporaryFiles()
@@ -127,6 +151,13 @@ void Trainer::applyContestToWindow()
     const bool arrl = state_.contest == Contest::ArrlDxCw;
     ContestCaptions captions;
     captions.windowTitle = "Vexil-Simulator de QX0Z: " + state_.contestName + " [Built: " + built;
+    if (const auto* defined = contest::definedContest(state_.contestName)) {
+        captions.f6Button = "F6 - " + toUpperAscii(defined->caption1) + "?";
+        captions.columns = {"Date",      "UTC", "Sent Call", "Sent " + defined->caption1, "Sent " + defined->caption2,
+                            "Rcvd Call", "Rcvd " + defined->caption1, "Rcvd " + defined->caption2};
+        seams_.view.setCaptions(captions);
+        return;
+    }
     captions.f6Button = arrl ? "F6 - RST?" : "F6 - NAME?";
     captions.columns = {"Date",
                         "UTC",
@@ -210,14 +241,15 @@ void Trainer::startSession()
     state_.sessionExtended = false;
     elapsedSeconds_ = 0;
     state_.sessionLog.push_back(sessionStartLine(state_.openEnded, state_.sessionMinutes, time, state_.contestName));
-    state_.sessionLog.push_back(logHeaderLine(state_.contest));
+    const auto* defined = contest::definedContest(state_.contestName);
+    state_.sessionLog.push_back(defined != nullptr ? contest::logHeaderLine(*defined) : logHeaderLine(state_.contest));
     state_.counters = SessionCounters{};
     // The caller of the last session is gone: nothing is judged until the first CQ brings one.
     clearCurrentCaller(state_.profile);
     state_.exchangeSent = false;
     seams_.view.setBonusLight(false, false);
     recorder_.sessionStarted(state_, paths_, seams_.clock.utcNow());
-    seams_.view.setLiveScore(recorder_.liveScoreText(0));
+    seams_.view.setLiveScore(liveScoreText(recorder_.liveScoreText(0)));
 
     // A contest was applied and no pool for it has been taken into use since;
     // not asked twice by the same start.
@@ -297,7 +329,7 @@ void Trainer::sessionTick()
         return;
     ++elapsedSeconds_;
     // The rates age with the clock, not only when a QSO is judged.
-    seams_.view.setLiveScore(recorder_.liveScoreText(elapsedSeconds_));
+    seams_.view.setLiveScore(liveScoreText(recorder_.liveScoreText(elapsedSeconds_)));
     if (state_.openEnded) {
         seams_.view.setRemainingTime(elapsedTimeText(elapsedSeconds_), timeBoxColourFor(phase_));
         return;
@@ -317,7 +349,7 @@ void Trainer::sessionTick()
 void Trainer::qsoJudged(const JudgedQso& qso)
 {
     seams_.view.addLoggedQso(qso.row);
-    seams_.view.setLiveScore(recorder_.qsoJudged(state_, qso, seams_.clock.utcNow(), elapsedSeconds_));
+    seams_.view.setLiveScore(liveScoreText(recorder_.qsoJudged(state_, qso, seams_.clock.utcNow(), elapsedSeconds_)));
     if (state_.sessionExtended && sessionTimerOn_) {
         state_.remainingSeconds = 0;
         endSession();

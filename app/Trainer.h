@@ -161,6 +161,12 @@ private:
     bool showNotesInside(HelpCommand command, const std::string& pdf);
     std::string utcTime() const;
 
+    // Reads the Contests folder into the shared catalogue; a file that cannot be
+    // used is named in one message, and the others are loaded.
+    void loadContests();
+    // The live score line, with the score as the contest counts it for a contest defined by a file.
+    std::string liveScoreText(const std::string& scoreLine) const;
+
     // Call points of the work of other windows and files; each is filled where that work lands.
     void removeLeftoverTemporaryFiles();
     std::string readStoredContestName();

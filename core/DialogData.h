@@ -30,6 +30,7 @@ struct SessionConfigRequest {
 // What build callers to send hands to the import window before it is shown.
 struct ImportSetup {
     Contest contest = Contest::VexilZpt;
+    std::string contestName;       // a contest defined by a file is found by it
     std::string instructions;
     std::string settingsPath;      // ImportMembersRestart.rst
     std::string poolPath;          // the current caller pool file

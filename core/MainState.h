@@ -37,6 +37,10 @@ struct OperatorProfile {
     std::string callerPitch;            // 5
     std::string callerSpeed;            // 3
     std::string callerVolume;           // 4
+    // The caller's two exchange texts as sent, uncut: a contest defined by a
+    // file carries several fields in each.
+    std::string callerExchange1;        // 100
+    std::string callerExchange2;        // 100
 
     std::string operatorPitch;          // 5
     std::string operatorSideToneVolume; // 4
@@ -68,6 +72,13 @@ struct StartupAnswers {
     bool keepPool = false;
 };
 
+// A judged QSO of a contest defined by a file, as its score counts it.
+struct ContestQso {
+    std::string call;        // as copied
+    bool counted = false;    // call and every exchange field right
+    std::string multiplier;  // the multiplier it brings, empty for none
+};
+
 // Counters and statistics of the running session, reset at every start.
 struct SessionCounters {
     std::int32_t callersSent = 0;
@@ -89,6 +100,9 @@ struct SessionCounters {
     std::int32_t numberRequests = 0;
     std::int32_t agnRequests = 0;
     std::int32_t bonusCount = 0;
+    // Every judged QSO of a contest defined by a file, in log order; its length
+    // is also the operator's last serial number.
+    std::vector<ContestQso> contestQsos;
 };
 
 // The state the main window owns for the whole run.

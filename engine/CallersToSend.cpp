@@ -8,6 +8,7 @@
 #include "core/Dialogs.h"
 #include "core/MainState.h"
 #include "core/PathCatalogue.h"
+#include "engine/ContestJudge.h"
 #include "core/Prompts.h"
 #include "core/Random.h"
 #include "core/TextFile.h"
@@ -110,6 +111,7 @@ void reverseCallerMessages(MainState& state)
 void loadOperatorAndCallers(MainState& state, const PathCatalogue& paths)
 {
     loadOperatorProfile(state.profile, paths[PathEntry::UserRestart]);
+    applyContestExchange(state);
     prepareCallerMessages(state, state.profile.operatorPitch);
 }
 

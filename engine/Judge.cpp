@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "contest/ContestDefinition.h"
+#include "engine/ContestJudge.h"
 #include "engine/Finders.h"
 #include "core/Utility.h"
 
@@ -93,19 +95,8 @@ void addPerfectQsoStatistics(SessionCounters& counters, std::uint32_t speed, std
     ++counters.perfectQsos;
 }
 
-EntryClass classifyEntry(const std::string& entry, Contest contest)
+EntryClass entryClassOf(bool hasCall, bool hasExchange1, bool hasExchange2)
 {
-    if (isBlankOrControlOnly(entry))
-        return EntryClass::Empty;
-
-    // The same upper-cased text and the same power rule as judging.
-    const std::string upper = toUpperAscii(entry);
-    const bool arrl = contest == Contest::ArrlDxCw;
-    const bool hasCall = !callFinder(upper, width::call).empty();
-    // The report is never typed in ARRL DX CW: it always counts as there.
-    const bool hasExchange1 = arrl || !nameFinder(upper, width::name).empty();
-    const bool hasExchange2 = !(arrl ? copiedPower(upper) : numberFinder(upper, width::number)).empty();
-
     if (hasCall && hasExchange1 && hasExchange2)
         return EntryClass::Complete;
     if (hasCall && hasExchange1)
@@ -123,12 +114,30 @@ EntryClass classifyEntry(const std::string& entry, Contest contest)
     return EntryClass::Empty;
 }
 
+EntryClass classifyEntry(const std::string& entry, Contest contest)
+{
+    if (isBlankOrControlOnly(entry))
+        return EntryClass::Empty;
+
+    // The same upper-cased text and the same power rule as judging.
+    const std::string upper = toUpperAscii(entry);
+    const bool arrl = contest == Contest::ArrlDxCw;
+    const bool hasCall = !callFinder(upper, width::call).empty();
+    // The report is never typed in ARRL DX CW: it always counts as there.
+    const bool hasExchange1 = arrl || !nameFinder(upper, width::name).empty();
+    const bool hasExchange2 = !(arrl ? copiedPower(upper) : numberFinder(upper, width::number)).empty();
+
+    return entryClassOf(hasCall, hasExchange1, hasExchange2);
+}
+
 std::optional<JudgedQso> judgeQso(const std::string& entry, MainState& state, OperatorProfile& profile, DateTime utc)
 {
     // With no caller sent there is nothing to judge against; empty copied fields
     // would otherwise match the empty caller and score a perfect QSO.
     if (profile.callerCall.empty())
         return std::nullopt;
+    if (const auto* defined = contest::definedContest(state.contestName))
+        return judgeContestQso(*defined, entry, state, profile, utc);
 
     const bool arrl = state.contest == Contest::ArrlDxCw;
     SessionCounters& counters = state.counters;

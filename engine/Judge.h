@@ -24,6 +24,9 @@ enum class EntryClass : int {
 
 EntryClass classifyEntry(const std::string& entry, Contest contest);
 
+// The class of an entry from what was found in it.
+EntryClass entryClassOf(bool hasCall, bool hasExchange1, bool hasExchange2);
+
 struct JudgedQso {
     std::string reviewLine;   // the QSO review line added to the session log
     LoggedQsoRow row;         // the row for the logged-QSO list

@@ -88,6 +88,8 @@ void setCurrentCaller(OperatorProfile& profile, const std::string& callerCommand
     profile.callerCall = boundedCopy(field(2), width::call);
     profile.callerName = boundedCopy(field(3), width::name);
     profile.callerNumber = boundedCopy(field(4), width::number);
+    profile.callerExchange1 = boundedCopy(field(3), width::text);
+    profile.callerExchange2 = boundedCopy(field(4), width::text);
     profile.callerPitch = boundedCopy(field(5), 5);
     profile.callerSpeed = boundedCopy(field(6), 3);
     profile.callerVolume = boundedCopy(std::to_string(keyer::percentFromLevel(decimalToInt(field(7)))), 4);
@@ -97,7 +99,7 @@ void clearCurrentCaller(OperatorProfile& profile)
 {
     for (std::string* field : {&profile.callerCall, &profile.callerName, &profile.prefilledName,
                                &profile.callerNumber, &profile.callerPitch, &profile.callerSpeed,
-                               &profile.callerVolume})
+                               &profile.callerVolume, &profile.callerExchange1, &profile.callerExchange2})
         field->clear();
 }
 

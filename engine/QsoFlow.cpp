@@ -7,6 +7,7 @@
 #include "core/MainView.h"
 #include "core/Prompts.h"
 #include "core/Clock.h"
+#include "engine/ContestJudge.h"
 #include "engine/Finders.h"
 #include "core/Random.h"
 #include "core/Utility.h"
@@ -202,7 +203,8 @@ bool QsoFlow::sendExchange(const std::string& entry)
     const std::string worked = callFinder(entry, width::call);
     if (worked.empty())
         return false;
-    const std::string message = fillPreparedExchange(state_.profile, worked, width::keyerMessageLong, seams_.prompts);
+    const std::string message =
+        withOwnSerial(state_, fillPreparedExchange(state_.profile, worked, width::keyerMessageLong, seams_.prompts));
     if (message.empty())
         return false;
     if (state_.prefillBonus) {
@@ -431,7 +433,7 @@ void QsoFlow::buttonF12()
 void QsoFlow::keyEnter()
 {
     const KeyPress press = pressed();
-    const EntryClass entryClass = classifyEntry(press.entry, state_.contest);
+    const EntryClass entryClass = classifyEntryFor(press.entry, state_);
     const bool sessionRunning = session_.sessionTimerRunning();
     std::function<void()> settle;
     if (!press.refusal && entryClass == EntryClass::Complete)

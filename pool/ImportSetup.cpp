@@ -1,5 +1,6 @@
 #include "pool/ImportSetup.h"
 
+#include "contest/ContestDefinition.h"
 #include "core/PathCatalogue.h"
 
 namespace zpt {
@@ -17,7 +18,12 @@ ImportSetup importSetupFor(const MainState& state, const PathCatalogue& paths)
 {
     ImportSetup setup;
     setup.contest = state.contest;
+    setup.contestName = state.contestName;
     setup.instructions = importInstruction(state.contest);
+    if (const auto* defined = contest::definedContest(state.contestName))
+        setup.instructions = defined->instruction.empty()
+                                 ? "Choose a call history file, a member list or a super check partial file."
+                                 : defined->instruction;
     setup.settingsPath = paths[PathEntry::ImportMembersRestart];
     setup.poolPath = paths[PathEntry::CallersSourceData];
     setup.sourceFolder = paths.programFolder();

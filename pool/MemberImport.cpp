@@ -3,12 +3,14 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "contest/ContestDefinition.h"
 #include "core/CsvLine.h"
 #include "core/Prompts.h"
 #include "core/Random.h"
 #include "core/TextFile.h"
 #include "core/Utility.h"
 #include "keyer/KeyerCommand.h"
+#include "pool/CallHistory.h"
 #include "settings/SettingsFile.h"
 
 namespace zpt {
@@ -327,6 +329,20 @@ void MemberImport::process()
     }
     ranges.pitchLimit = listNumber(choices_.pitchLimit, "Bandwidth");
 
+    if (const auto* defined = contest::definedContest(setup_.contestName)) {
+        auto pool = composeContestPool(*defined, readLines(choices_.source), ranges, random_);
+        if (pool.lines.empty()) {
+            prompts_.message("ERROR: No line of \"" + choices_.source + "\" was accepted as a caller for " +
+                             defined->name + ", so nothing was saved. " + pool.message);
+            return;
+        }
+        results_ = std::move(pool.lines);
+        saveResults();
+        if (applyEnabled_)
+            prompts_.notice("Import", pool.message, NoticeIcon::Information);
+        return;
+    }
+
     std::vector<std::string> powers;
     if (setup_.contest == Contest::ArrlDxCw)
         powers = readPowerList(setup_.powerListPath);
@@ -338,7 +354,11 @@ void MemberImport::process()
         prompts_.message(noCallerAcceptedText(setup_.contest, choices_.source));
         return;
     }
+    saveResults();
+}
 
+void MemberImport::saveResults()
+{
     try {
         if (choices_.destination.empty())
             throw FileError("No file is named under \"Save To\", so the caller pool was not saved.");

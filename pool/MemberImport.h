@@ -94,6 +94,9 @@ public:
     std::optional<ImportOutcome> outcome() const;
 
 private:
+    // Writes the results to the destination; "Use as Callers" only when that worked.
+    void saveResults();
+
     Prompts& prompts_;
     Random& random_;
     ImportSetup setup_;

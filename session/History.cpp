@@ -63,6 +63,12 @@ CREATE TABLE imported_files (
 );
 )";
 
+// Version 3: the score as a contest defined by a file counts it (empty for the
+// built-in contests and for sessions recorded before).
+constexpr const char* migrateTo3 = R"(
+ALTER TABLE sessions ADD COLUMN claimed_score INTEGER;
+)";
+
 constexpr const char* qsoColumns =
     "session_id, sequence, logged, sent_call, sent_exchange1, sent_exchange2, pitch, speed, level, "
     "typed_call, typed_exchange1, typed_exchange2, call_right, exchange1_right, exchange2_right, points, bonus, "
@@ -74,7 +80,7 @@ constexpr const char* sessionColumns =
     "pool_file, source_file, pool_size, pitch_limit, min_speed, max_speed, min_volume, max_volume, "
     "callers_sent, perfect_qsos, total_points, bonus_count, correct_calls, correct_names, correct_numbers, "
     "speed_maximum, speed_total, pitch_maximum, pitch_minimum, pitch_total, volume_maximum, volume_minimum, "
-    "volume_total, call_requests, name_requests, number_requests, again_requests, imported_from";
+    "volume_total, call_requests, name_requests, number_requests, again_requests, imported_from, claimed_score";
 
 std::string insertQsoSql()
 {
@@ -154,6 +160,7 @@ void bindSession(sql::Statement& s, const SessionRecord& r)
         s.bindNull(++i);
     else
         put(r.importedFrom);
+    put(r.claimedScore);
 }
 
 SessionRecord readSession(const sql::Statement& s)
@@ -193,6 +200,8 @@ SessionRecord readSession(const sql::Statement& s)
     t.numberRequests = i32(34);
     t.agnRequests = i32(35);
     r.importedFrom = s.text(36);
+    if (!s.isNull(37))
+        r.claimedScore = s.integer(37);
     return r;
 }
 
@@ -363,6 +372,8 @@ void History::createOrMigrate()
         db_.execute(schemaVersion1);
     if (found < 2)
         db_.execute(migrateTo2);
+    if (found < 3)
+        db_.execute(migrateTo3);
     db_.execute(("PRAGMA user_version=" + std::to_string(schemaVersion)).c_str());
     transaction.commit();
 }
@@ -403,7 +414,7 @@ History::Opened History::openOrReplace(const std::string& path)
 std::int64_t History::beginSession(const SessionRecord& session)
 {
     auto s = db_.prepare(std::string("INSERT INTO sessions (") + (sessionColumns + 4) +
-                         ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+                         ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     bindSession(s, session);
     s.run();
     return db_.lastInsertId();
@@ -426,7 +437,7 @@ void History::endSession(const SessionRecord& session)
     }
     auto s = db_.prepare("UPDATE sessions SET " + setList + " WHERE id = ?");
     bindSession(s, session);
-    s.bind(37, session.id);
+    s.bind(38, session.id);
     s.run();
 }
 

@@ -41,6 +41,7 @@ struct SessionRecord {
     PoolRanges pool;
     SessionCounters totals;            // the counters the scoring summary reads
     std::string importedFrom;          // the log file it came from; empty when recorded live
+    std::optional<std::int64_t> claimedScore; // a contest defined by a file: its score; none for the built-in ones
 };
 
 // The three received fields: call, name (report), number (power).
@@ -93,7 +94,7 @@ struct HistoryFilter {
 // at most the write it was doing.
 class History {
 public:
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
 
     // Opens the file, creating it and its tables when missing and bringing an
     // older schema up to date. Throws sql::Error.

@@ -35,7 +35,7 @@ void viewCurrentLog(const MainState& state, Dialogs& dialogs)
 
 void viewPreviousLog(const MainState& state, const PathCatalogue& paths, Dialogs& dialogs)
 {
-    const auto chosen = dialogs.chooseOpenFile(logFolder(paths, state.contest));
+    const auto chosen = dialogs.chooseOpenFile(logFolderFor(paths, state));
     if (!chosen)
         return;
     const auto lines = readLines(*chosen);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "contest/ContestRules.h"
 #include "core/Prompts.h"
 #include "core/Utility.h"
 #include "settings/SettingsFile.h"
@@ -216,6 +217,8 @@ void PracticeRecorder::sessionEnded(const MainState& state, SessionEnding ending
     session_.ending = ending;
     session_.secondsRun = secondsRun;
     session_.totals = state.counters;
+    if (const auto* defined = contest::definedContest(state.contestName))
+        session_.claimedScore = contest::claimedScore(*defined, state.counters.contestQsos).score;
     queue(sessionId_, [id = sessionId_, session = session_](History& h) mutable {
         session.id = id->value();
         h.endSession(session);

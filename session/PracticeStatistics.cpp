@@ -276,7 +276,7 @@ PracticeStatistics practiceStatistics(History& history, const HistoryFilter& fil
     stats.comfortableSpeed = comfortableSpeedOf(allBands, thinBucket);
 
     // Every session of the filter, and any other whose QSOs fall in it.
-    auto sessions = db.prepare("SELECT id, started, seconds_run, contest, ending FROM sessions ORDER BY started, id");
+    auto sessions = db.prepare("SELECT id, started, seconds_run, contest, ending, claimed_score FROM sessions ORDER BY started, id");
     double bestRate = -1;
     std::vector<const SessionSums*> withQsos;
     while (sessions.step()) {
@@ -306,6 +306,8 @@ PracticeStatistics practiceStatistics(History& history, const HistoryFilter& fil
             bestRate = std::max(bestRate, p.pointsPerHour);
             withQsos.push_back(&sums);
         }
+        if (!sessions.isNull(5))
+            p.claimedScore = sessions.integer(5);
         stats.sessions.push_back(p);
     }
     // The trend: a moving mean over the sessions that have QSOs.

@@ -30,6 +30,7 @@ struct SessionProgress {
     // The highest speed band (its lowest speed) where this session's perfect
     // QSOs stayed at comfortablePercent or more; none when no band did.
     std::optional<std::int32_t> comfortableSpeed;
+    std::optional<std::int64_t> claimedScore; // a contest defined by a file: its score
 };
 
 // The QSOs of callers sent at one speed (wpm) or level (percent, in steps of ten).

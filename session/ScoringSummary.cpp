@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "contest/ContestRules.h"
+
 namespace zpt {
 namespace {
 
@@ -94,6 +96,9 @@ void writeScoringSummary(MainState& state, std::uint32_t minutesRun)
     const auto lines = scoringSummary(state.counters, state.contest, state.prefillBonus,
                                       rateMinutes(state, minutesRun));
     state.sessionLog.insert(state.sessionLog.end(), lines.begin(), lines.end());
+    if (const auto* defined = contest::definedContest(state.contestName))
+        state.sessionLog.push_back(
+            contest::claimedScoreLine(*defined, contest::claimedScore(*defined, state.counters.contestQsos)));
 }
 
 } // namespace zpt

@@ -22,7 +22,8 @@ std::uint32_t rateMinutes(const MainState& state, std::uint32_t minutesRun);
 std::vector<std::string> scoringSummary(const SessionCounters& counters, Contest contest,
                                         bool prefillBonus, std::uint32_t rateMinutes);
 
-// Appends the score card of the session in the state to its session log.
+// Appends the score card of the session in the state to its session log; for a
+// contest defined by a file one more line gives the score as the contest counts it.
 void writeScoringSummary(MainState& state, std::uint32_t minutesRun);
 
 } // namespace zpt

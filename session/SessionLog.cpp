@@ -1,7 +1,9 @@
 #include "session/SessionLog.h"
 
+#include <filesystem>
 #include <string_view>
 
+#include "contest/ContestDefinition.h"
 #include "core/Dialogs.h"
 #include "core/Prompts.h"
 #include "core/Clock.h"
@@ -83,6 +85,18 @@ const std::string& logFolder(const PathCatalogue& paths, Contest contest)
     return paths[contest == Contest::ArrlDxCw ? PathEntry::ArrlDxLogsDir : PathEntry::ZptLogsDir];
 }
 
+std::string logFolderFor(const PathCatalogue& paths, const MainState& state)
+{
+    const auto* defined = contest::definedContest(state.contestName);
+    if (defined == nullptr)
+        return logFolder(paths, state.contest);
+    const std::string folder = paths[PathEntry::LogsDir] + "/" + defined->logFolder;
+    std::error_code ignored;
+    // A folder that cannot be made shows when the log is written there.
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
+
 std::string proposedLogFileName(const std::string& operatorCall, DateTime local)
 {
     std::string name = operatorCall + formatDateTime("-yyyy-mm-dd-hhnn", local) + ".log";
@@ -97,7 +111,7 @@ std::string proposedLogFileName(const std::string& operatorCall, DateTime local)
 SaveOutcome saveSessionLog(MainState& state, const PathCatalogue& paths, Dialogs& dialogs, Prompts& prompts,
                            const Clock& clock)
 {
-    const auto chosen = dialogs.chooseSaveFile(logFolder(paths, state.contest),
+    const auto chosen = dialogs.chooseSaveFile(logFolderFor(paths, state),
                                                proposedLogFileName(state.profile.operatorCall, clock.localNow()));
     if (!chosen)
         return SaveOutcome::Cancelled;

@@ -35,6 +35,9 @@ void closeSessionLog(MainState& state, const PathCatalogue& paths, DateTime utc,
 
 // The folder the log dialogs start in: the contest's own log folder.
 const std::string& logFolder(const PathCatalogue& paths, Contest contest);
+// The log folder of the chosen contest: a contest defined by a file has a folder
+// of its own under ZPT-Simulator-Logs, made when it is missing.
+std::string logFolderFor(const PathCatalogue& paths, const MainState& state);
 
 // Operator call + "-yyyy-mm-dd-hhnn" (local time) + ".log". Characters a file
 // name cannot hold ("/" of a portable call, control characters) become "-".

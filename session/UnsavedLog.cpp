@@ -49,7 +49,7 @@ std::optional<std::string> writeUnsavedLog(const MainState& closed, const PathCa
 {
     if (!logNeedsSaving(closed))
         return std::nullopt;
-    const std::string path = reserveUnsavedLogPath(logFolder(paths, closed.contest),
+    const std::string path = reserveUnsavedLogPath(logFolderFor(paths, closed),
                                                    unsavedLogFileName(closed.profile.operatorCall, local));
     writeLines(path, closed.sessionLog);
     writeSettingsFile(notePath(paths), {{"UNSAVED_LOG", path}});

@@ -1,5 +1,6 @@
 #include "settings/ContestSelection.h"
 
+#include "contest/ContestDefinition.h"
 #include "core/Dialogs.h"
 #include "core/TextFile.h"
 #include "core/Utility.h"
@@ -18,9 +19,11 @@ void run(const std::function<void()>& step)
 
 } // namespace
 
-const std::vector<std::string>& contestItems()
+std::vector<std::string> contestItems()
 {
-    static const std::vector<std::string> items{vexilContestName, arrlContestName};
+    std::vector<std::string> items{vexilContestName, arrlContestName};
+    for (const auto& defined : contest::catalogue().contests())
+        items.push_back(defined.name);
     return items;
 }
 

@@ -11,8 +11,9 @@ namespace zpt {
 
 class Dialogs;
 
-// The contests of the selection list, in list order.
-const std::vector<std::string>& contestItems();
+// The contests of the selection list: the two built-in ones, then those the
+// Contests folder defines, in list order.
+std::vector<std::string> contestItems();
 
 // The list item matching a contest name, ignoring case; none for other names.
 std::optional<std::size_t> contestItemFor(const std::string& contestName);

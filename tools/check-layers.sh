@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 # Bottom first. The firmware is its own program and sits beside the others: it may
 # use only what is shared without a heap.
-layers=(morse core settings softkeyer keyer pool engine session app)
+layers=(morse core contest settings softkeyer keyer pool engine session app)
 declare -A rank
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
 

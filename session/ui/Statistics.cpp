@@ -420,6 +420,11 @@ void TfmStatistics::drawProgress()
     const bool markers = shown_.sessions.size() <= 200;
     for (QLineSeries* series : {perfect, rate, comfort})
         series->setPointsVisible(markers);
+    // The score of a contest defined by a file, on the points axis.
+    auto* claimed = new QLineSeries;
+    claimed->setObjectName("srClaimedScore");
+    claimed->setName("Claimed score");
+    claimed->setPointsVisible(markers);
     double highestRate = 10;
     double highestSpeed = 10;
     std::optional<DateTime> first;
@@ -441,6 +446,10 @@ void TfmStatistics::drawProgress()
             highestSpeed = std::max<double>(highestSpeed, *p.comfortableSpeed);
         }
         highestRate = std::max(highestRate, p.pointsPerHour);
+        if (p.claimedScore) {
+            claimed->append(x, static_cast<qreal>(*p.claimedScore));
+            highestRate = std::max(highestRate, static_cast<double>(*p.claimedScore));
+        }
     }
     auto timeAxis = [&first, last] {
         auto* time = new QDateTimeAxis;
@@ -453,11 +462,16 @@ void TfmStatistics::drawProgress()
     };
     for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{perfect, trend, rate, best})
         chProgress->addSeries(series);
+    const bool anyClaimed = claimed->count() > 0;
+    if (anyClaimed)
+        chProgress->addSeries(claimed);
+    else
+        delete claimed;
     auto* time = timeAxis();
     chProgress->addAxis(time, Qt::AlignBottom);
     auto* share = percentAxis("Perfect (%)");
     chProgress->addAxis(share, Qt::AlignLeft);
-    auto* points = countAxis("Points/h", highestRate);
+    auto* points = countAxis(anyClaimed ? "Points/h, score" : "Points/h", highestRate);
     chProgress->addAxis(points, Qt::AlignRight);
     for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{perfect, trend}) {
         series->attachAxis(time);
@@ -466,6 +480,10 @@ void TfmStatistics::drawProgress()
     for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{rate, best}) {
         series->attachAxis(time);
         series->attachAxis(points);
+    }
+    if (anyClaimed) {
+        claimed->attachAxis(time);
+        claimed->attachAxis(points);
     }
 
     chComfort->addSeries(comfort);

@@ -33,6 +33,13 @@ TfmSelectContest::TfmSelectContest(QWidget* parent) : QDialog(parent)
 void TfmSelectContest::prepare(const std::string& currentName)
 {
     applied_ = false;
+    // The contests defined by files are loaded at start, after this window is made.
+    const auto items = contestItems();
+    if (cbSelContest->count() != static_cast<int>(items.size())) {
+        cbSelContest->clear();
+        for (const auto& item : items)
+            cbSelContest->addItem(fromLocal(item));
+    }
     const auto index = contestItemFor(currentName);
     cbSelContest->setCurrentIndex(index ? static_cast<int>(*index) : -1);
 }
