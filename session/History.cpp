@@ -62,11 +62,17 @@ CREATE TABLE imported_files (
 );
 )";
 
+// Version 3: how many callers answered at once when the QSO was made; a QSO
+// of an older file was made with one.
+constexpr const char* migrateTo3 = R"(
+ALTER TABLE qsos ADD COLUMN pileup_size INTEGER NOT NULL DEFAULT 1;
+)";
+
 constexpr const char* qsoColumns =
     "session_id, sequence, logged, sent_call, sent_exchange1, sent_exchange2, pitch, speed, level, "
     "typed_call, typed_exchange1, typed_exchange2, call_right, exchange1_right, exchange2_right, points, bonus, "
     "call_requests, name_requests, number_requests, again_requests, first_sound_ms, "
-    "revised_call, revised_exchange1, revised_exchange2";
+    "revised_call, revised_exchange1, revised_exchange2, pileup_size";
 
 constexpr const char* sessionColumns =
     "id, contest, started, ended, ending, seconds_run, minutes_configured, open_ended, prefill_bonus, "
@@ -78,7 +84,7 @@ constexpr const char* sessionColumns =
 std::string insertQsoSql()
 {
     return std::string("INSERT INTO qsos (") + qsoColumns +
-           ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+           ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 }
 
 void bindQso(sql::Statement& s, const QsoRecord& q)
@@ -96,6 +102,7 @@ void bindQso(sql::Statement& s, const QsoRecord& q)
     } else {
         s.bindNull(23).bindNull(24).bindNull(25);
     }
+    s.bind(26, q.pileupSize);
 }
 
 QsoRecord readQso(const sql::Statement& s)
@@ -119,6 +126,7 @@ QsoRecord readQso(const sql::Statement& s)
     q.firstSoundToLoggedMs = s.optionalInteger(21);
     if (!s.isNull(22))
         q.revised = QsoFields{s.text(22), s.text(23), s.text(24)};
+    q.pileupSize = static_cast<std::int32_t>(s.integer(25));
     return q;
 }
 
@@ -275,6 +283,8 @@ void History::createOrMigrate()
         db_.execute(schemaVersion1);
     if (found < 2)
         db_.execute(migrateTo2);
+    if (found < 3)
+        db_.execute(migrateTo3);
     db_.execute(("PRAGMA user_version=" + std::to_string(schemaVersion)).c_str());
     transaction.commit();
 }

@@ -76,6 +76,7 @@ struct QsoRecord {
     FillRequests requests;
     std::optional<std::int64_t> firstSoundToLoggedMs;
     std::optional<QsoFields> revised;  // the row as the user revised it afterwards
+    std::int32_t pileupSize = 1;       // callers answering at once
 
     bool perfect() const { return callRight && exchange1Right && exchange2Right; }
 };
@@ -93,7 +94,7 @@ struct HistoryFilter {
 // at most the write it was doing.
 class History {
 public:
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
 
     // Opens the file, creating it and its tables when missing and bringing an
     // older schema up to date. Throws sql::Error.

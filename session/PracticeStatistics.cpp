@@ -87,7 +87,7 @@ PracticeStatistics practiceStatistics(History& history, const HistoryFilter& fil
     auto s = db.prepare(std::string("SELECT q.session_id, q.speed, q.level, q.call_right, q.exchange1_right, "
                                     "q.exchange2_right, q.points, "
                                     "CASE WHEN q.call_right THEN NULL ELSE q.typed_call END, "
-                                    "CASE WHEN q.call_right THEN NULL ELSE q.sent_call END") +
+                                    "CASE WHEN q.call_right THEN NULL ELSE q.sent_call END, q.pileup_size") +
                         (filter.contest.empty() ? " FROM qsos q" : fromQsos) + where.sql);
     where.bind(s);
     struct SessionSums {
@@ -98,6 +98,7 @@ PracticeStatistics practiceStatistics(History& history, const HistoryFilter& fil
     std::map<std::int64_t, SessionSums> perSession;
     std::map<std::int32_t, AccuracyBucket> bySpeed;
     std::map<std::int32_t, AccuracyBucket> byLevel;
+    std::map<std::int32_t, AccuracyBucket> byPileup;
     std::vector<std::pair<std::string, std::string>> wrong;
     FieldErrors& errors = stats.fieldErrors;
     while (s.step()) {
@@ -111,7 +112,9 @@ PracticeStatistics practiceStatistics(History& history, const HistoryFilter& fil
         sums.points += s.integer(6);
         const auto speed = static_cast<std::int32_t>(s.integer(1));
         const auto level = static_cast<std::int32_t>(s.integer(2)) / levelStep * levelStep;
-        for (auto [bucket, value] : {std::pair{&bySpeed, speed}, std::pair{&byLevel, level}}) {
+        const auto pileup = static_cast<std::int32_t>(s.integer(9));
+        for (auto [bucket, value] :
+             {std::pair{&bySpeed, speed}, std::pair{&byLevel, level}, std::pair{&byPileup, pileup}}) {
             AccuracyBucket& b = (*bucket)[value];
             b.value = value;
             ++b.qsos;
@@ -128,6 +131,8 @@ PracticeStatistics practiceStatistics(History& history, const HistoryFilter& fil
         stats.bySpeed.push_back(bucket);
     for (const auto& [value, bucket] : byLevel)
         stats.byLevel.push_back(bucket);
+    for (const auto& [value, bucket] : byPileup)
+        stats.byPileup.push_back(bucket);
     stats.miscopies = countMiscopies(wrong, topMiscopies);
 
     auto sessions = db.prepare("SELECT id, started, seconds_run FROM sessions ORDER BY started, id");

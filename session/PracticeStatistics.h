@@ -18,7 +18,8 @@ struct SessionProgress {
     double pointsPerHour = 0;    // over the time it ran, at least a minute
 };
 
-// The QSOs of callers sent at one speed (wpm) or level (percent, in steps of ten).
+// The QSOs of callers sent at one speed (wpm) or level (percent, in steps of
+// ten), or made with one number of callers answering at once.
 struct AccuracyBucket {
     std::int32_t value = 0;
     std::int64_t qsos = 0;
@@ -43,6 +44,7 @@ struct PracticeStatistics {
     std::vector<SessionProgress> sessions;
     std::vector<AccuracyBucket> bySpeed;
     std::vector<AccuracyBucket> byLevel;
+    std::vector<AccuracyBucket> byPileup;   // by callers answering at once
     FieldErrors fieldErrors;
     std::vector<CharacterMiss> miscopies;   // most frequent first
 };

@@ -125,6 +125,7 @@ TfmStatistics::TfmStatistics(History& history, const PathCatalogue& paths, Dialo
     chLevel = addChart(grid, 0, 2, "chLevel", "Perfect QSOs by caller level", this);
     chFields = addChart(grid, 1, 0, "chFields", "Errors by field", this);
     chCharacters = addChart(grid, 1, 1, "chCharacters", "Characters most often miscopied", this, 2);
+    chPileup = addChart(grid, 2, 0, "chPileup", "Perfect QSOs by callers at once", this);
 
     auto* column = new QVBoxLayout(this);
     column->addLayout(controls);
@@ -192,6 +193,7 @@ void TfmStatistics::refresh()
     drawProgress();
     drawAccuracy(chSpeed, shown_.bySpeed, "srSpeedAccuracy", "Caller speed (wpm)");
     drawAccuracy(chLevel, shown_.byLevel, "srLevelAccuracy", "Caller level (%)");
+    drawAccuracy(chPileup, shown_.byPileup, "srPileupAccuracy", "Callers at once");
     drawFieldErrors();
     drawMiscopies();
 }

@@ -58,6 +58,7 @@ private:
     QChart* chProgress = nullptr;
     QChart* chSpeed = nullptr;
     QChart* chLevel = nullptr;
+    QChart* chPileup = nullptr;
     QChart* chFields = nullptr;
     QChart* chCharacters = nullptr;
 };

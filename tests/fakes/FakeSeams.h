@@ -317,6 +317,8 @@ public:
     int layoutsApplied = 0;
 
     void setLiveScore(const std::string& text) override { liveScore = text; }
+    void setDupeMark(bool shown) override { dupeMark = shown; }
+    bool dupeMark = false;
     std::string liveScore;
 };
 
