@@ -18,7 +18,7 @@ using Strings = std::vector<std::string>;
 enum class Key { F1, F2, F3, F5, Enter, Type };
 
 // One thing the user does: the entry as typed, then the key; or, with draws
-// set, every random draw from here on at its lowest (0) or highest (99).
+// set, every random draw from here on at its lowest (0) or highest (9999).
 struct Step {
     Key key;
     std::string entry;
@@ -99,7 +99,7 @@ const PileupRow pileupRows[] = {
                   "<K,3,100,1,>"}),
      {"G3AAA 3"}},
     {"a worked station calls again: logged once more, it scores nothing", 2,
-     {press(Key::F1), press(Key::Enter, "K1ABC"), press(Key::Enter, "K1ABC BOB 12"), drawsAt(99), press(Key::F1),
+     {press(Key::F1), press(Key::Enter, "K1ABC"), press(Key::Enter, "K1ABC BOB 12"), drawsAt(9999), press(Key::F1),
       press(Key::Enter, "K1ABC"), press(Key::Enter, "K1ABC BOB 12")},
      {cq, "<Q,>", "<P,1,K1ABC,BOB,12,600,25,200,>", "<P,2,W2XYZ,ANN,7,700,28,180,>", "<K,1,100,1,>", "<K,2,100,1,>",
       "<Q,>", k1abc, "<M,K1ABC 5NN,>", "<X,K1ABC,>", "<M,TU,>", "<Q,>", "<P,1,G3AAA,TOM,99,500,22,160,>",
