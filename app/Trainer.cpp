@@ -95,7 +95,20 @@ void Trainer::formActivate()
 
 bool Trainer::formCloseQuery()
 {
+    settleForClosing();
     return confirmClosing();
+}
+
+// The QSOs the user pressed a key for are judged and logged before the save
+// question, so it asks about the whole log; nothing goes to the keyer any more.
+void Trainer::settleForClosing()
+{
+    seams_.sequencer.settle();
+}
+
+void Trainer::keyerLost()
+{
+    seams_.sequencer.settle();
 }
 
 void Trainer::formClose()
@@ -230,10 +243,14 @@ bool Trainer::prepareSession()
                                });
 }
 
+// Pause and Stop act at the click, also while the keyer's waits run: the
+// running sequence and the queued keys are dropped (Stop first logs the QSOs
+// already pressed, as the session's end does).
 void Trainer::pauseSession()
 {
     if (!controlsFor(phase_).pause)
         return;
+    seams_.sequencer.cancel();
     setSessionTimer(false);
     enterPhase(SessionPhase::Paused);
     state_.paused = true;
@@ -255,14 +272,18 @@ void Trainer::stopSession()
     if (!controlsFor(phase_).stop)
         return;
     setSessionTimer(false);
+    seams_.sequencer.settle();
     enterPhase(SessionPhase::Stopped);
     closeSessionLog();
     recorder_.sessionEnded(state_, SessionEnding::Stopped, seams_.clock.utcNow(), elapsedSeconds_);
 }
 
+// Keys pressed while the session ran are judged as pressed then, before the
+// closing lines and the summary; the commands they had left are dropped.
 void Trainer::endSession()
 {
     setSessionTimer(false);
+    seams_.sequencer.settle();
     state_.ended = true;
     enterPhase(SessionPhase::Over);
     seams_.view.setEntryText("The session is over");
@@ -443,6 +464,7 @@ bool Trainer::confirmClosing()
 
 bool Trainer::fileExit()
 {
+    settleForClosing();
     return zpt::offerToSaveCurrentLog(state_, paths_, seams_.dialogs, seams_.prompts, seams_.clock);
 }
 
@@ -495,6 +517,8 @@ void Trainer::selectLastQso()
 {
     if (const auto last = zpt::selectLastQso(seams_.view.loggedQsoCount(), seams_.prompts))
         seams_.view.selectLoggedQso(*last);
+    else if (controlsFor(phase_).entryGroup)
+        seams_.view.focusEntry();
 }
 
 void Trainer::callerSent()

@@ -88,9 +88,14 @@ public:
 
     // The keys and buttons of the QSO Entry group.
     QsoFlow& flow() { return flow_; }
-    // A button of the Control group: runs now, or once the keyer's running
-    // sequence and the actions queued before it are done.
+    // Start, Resume or a revision: runs now, or once the keyer's running
+    // sequence and the actions queued before it are done. Pause and Stop are
+    // not queued: they act at the click.
     void queue(void (Trainer::*operation)());
+    // The keyer went away: the running sequence is dropped, the QSOs already
+    // pressed are logged, and the queued keys send nothing (the port says once
+    // that the keyer is gone).
+    void keyerLost();
 
     // Menu commands.
     // True when a contest was applied.
@@ -152,6 +157,7 @@ private:
     StartupAnswers askStartupQuestions();
     void storeContestName();
     bool confirmClosing();
+    void settleForClosing();
     void saveSessionLog();
     void closeSessionLog();
     void loadOperator();

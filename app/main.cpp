@@ -57,6 +57,10 @@ int main(int argc, char** argv)
                              zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, sequencer, random});
         trainer.attachSoftKeyer(zpt::SoftKeyerHooks{
             [&softKeyer](bool running) { softKeyer.setSessionRunning(running); }, readBand});
+        // A failed step is shown before the queued keys go on; a lost keyer
+        // drops what the trainer was still going to send.
+        sequencer.setFailureDisplay([&prompts](const std::string& text) { prompts.error(text); });
+        keyer.setLostHandler([&trainer] { trainer.keyerLost(); });
         fmMain.attach(trainer);
         // Ended from outside (kill, a closed terminal, logout): the log no save
         // has written is kept in a file of its own; no question can be asked now.

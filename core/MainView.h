@@ -77,6 +77,9 @@ public:
     virtual void replaceLoggedQso(std::size_t index, const LoggedQsoRow& row) = 0;
     // Focuses and selects the row, scrolls it into view and gives the list the keyboard.
     virtual void selectLoggedQso(std::size_t index) = 0;
+    // Gives the list the keyboard before a row is selected: the keys typed after
+    // F12 go to the list even while F12 still waits its turn.
+    virtual void focusLoggedQsos() = 0;
     // The row that has the list's focus; none when no row has it.
     virtual std::optional<std::size_t> focusedLoggedQso() const = 0;
 

@@ -65,24 +65,35 @@ QsoFlow::QsoFlow(MainState& state, QsoSeams seams, SessionHooks& session)
 }
 
 template <typename Operation>
-void QsoFlow::act(Operation operation)
+void QsoFlow::act(Operation operation, std::function<void()> settle)
 {
-    seams_.sequencer.act([this, operation] { std::invoke(operation, *this); });
+    seams_.sequencer.act([this, operation] { std::invoke(operation, *this); }, std::move(settle));
 }
 
+QsoFlow::KeyPress QsoFlow::pressed() const
+{
+    KeyPress press;
+    press.entry = seams_.view.entryText();
+    if (state_.ended)
+        press.refusal = "Session has ended";
+    else if (state_.paused)
+        press.refusal = "Session is paused";
+    return press;
+}
+
+// A sequence dropped while it ran (the keyer went away, the session ended)
+// sends nothing more, also from the step that was running.
 void QsoFlow::send(const std::string& command)
 {
+    if (seams_.sequencer.runningDropped())
+        return;
     seams_.keyer.sendToKeyer(command);
 }
 
-bool QsoFlow::sessionGuard()
+bool QsoFlow::sessionGuard(const KeyPress& press)
 {
-    if (state_.ended) {
-        seams_.prompts.notice("Advisory", "Session has ended", NoticeIcon::Information);
-        return false;
-    }
-    if (state_.paused) {
-        seams_.prompts.notice("Advisory", "Session is paused", NoticeIcon::Information);
+    if (press.refusal) {
+        seams_.prompts.notice("Advisory", press.refusal, NoticeIcon::Information);
         return false;
     }
     return true;
@@ -191,13 +202,13 @@ void QsoFlow::entryEdited()
     seams_.view.setDupeMark(!call.empty() && inLog(call));
 }
 
-void QsoFlow::callCqByKey()
+void QsoFlow::callCqByKey(const KeyPress& press)
 {
     if (state_.profile.preparedCq.empty()) {
         seams_.prompts.message("ERROR:CQ message not defined -- use Setup | Operator Info");
         return;
     }
-    if (!sessionGuard())
+    if (!sessionGuard(press))
         return;
     send(state_.profile.preparedCq);
     if (pileupOn()) {
@@ -207,16 +218,15 @@ void QsoFlow::callCqByKey()
         return;
     }
     sendNextCaller();
+    // The new caller has had no exchange, also when the rest of the sequence is dropped.
+    state_.exchangeSent = false;
     seams_.sequencer.wait(stepWait);
-    seams_.sequencer.then([this] {
-        callCommandIfTimeLeft();
-        state_.exchangeSent = false;
-    });
+    seams_.sequencer.then([this] { callCommandIfTimeLeft(); });
 }
 
 void QsoFlow::keyF1()
 {
-    act(&QsoFlow::callCqByKey);
+    act([press = pressed()](QsoFlow& flow) { flow.callCqByKey(press); });
 }
 
 void QsoFlow::buttonF1()
@@ -251,13 +261,13 @@ void QsoFlow::callCqByButton()
     seams_.sequencer.then([this] { callCommandIfTimeLeft(); });
 }
 
-bool QsoFlow::sendExchange()
+bool QsoFlow::sendExchange(const std::string& entry)
 {
     if (state_.profile.preparedExchange.empty()) {
         seams_.prompts.message("ERROR:Exchange message not defined -- use Setup | Operator Info");
         return false;
     }
-    const std::string worked = callFinder(seams_.view.entryText(), width::call);
+    const std::string worked = callFinder(entry, width::call);
     if (worked.empty())
         return false;
     const std::string message = fillPreparedExchange(state_.profile, worked, width::keyerMessageLong, seams_.prompts);
@@ -275,17 +285,46 @@ bool QsoFlow::sendExchange()
     return true;
 }
 
+namespace {
+
+// The entry once the exchange has gone out: a blank after the text the key
+// took, ahead of the letters typed since. An entry edited within that text
+// since the key is left as the user made it.
+std::string readiedForExchange(const std::string& used, const std::string& now)
+{
+    if (now.compare(0, used.size(), used) != 0)
+        return now;
+    const std::string typedSince = now.substr(used.size());
+    if (!typedSince.empty() && typedSince.front() == ' ')
+        return now;
+    return used + " " + typedSince;
+}
+
+// The entry once the QSO it held is logged: only the letters typed after the
+// key stay. An entry edited within the logged text since the key was a late
+// correction of that QSO and goes with it.
+std::string leftAfterLogging(const std::string& used, const std::string& now)
+{
+    if (now.compare(0, used.size(), used) != 0)
+        return {};
+    std::size_t from = used.size();
+    while (from < now.size() && now[from] == ' ')
+        ++from;
+    return now.substr(from);
+}
+
+} // namespace
+
 // The worked call is the one in the entry when the key was pressed: letters
 // typed during the wait belong to the exchange and follow the blank.
-void QsoFlow::exchangeWithWorkedCall(bool fromButton)
+void QsoFlow::exchangeWithWorkedCall(const std::string& entry, bool fromButton)
 {
-    const std::string entry = seams_.view.entryText();
     if (pileupCalling() && !callFinder(entry, width::call).empty()) {
         // The caller the call fits is loaded as the current caller; the rest stop.
         const auto chosen = pileup_.answer(callFinder(entry, width::call));
         if (!chosen) {
             // Nobody recognises the call: the exchange goes out, and all call again.
-            sendExchange();
+            sendExchange(entry);
             state_.exchangeSent = false;
             seams_.sequencer.wait(stepWait);
             seams_.sequencer.then([this] { sendAll(pileup_.callAgain({})); });
@@ -295,7 +334,7 @@ void QsoFlow::exchangeWithWorkedCall(bool fromButton)
         send(*chosen);
         setCurrentCaller(state_.profile, *chosen);
     }
-    sendExchange();
+    sendExchange(entry);
     if (fromButton)
         seams_.view.focusEntry();
     seams_.sequencer.wait(stepWait);
@@ -304,25 +343,22 @@ void QsoFlow::exchangeWithWorkedCall(bool fromButton)
         if (worked.empty())
             return;
         send(keyer::workedCallCommand(worked));
-        if (fromButton)
-            return;
-        const std::string now = seams_.view.entryText();
-        if (now.compare(0, entry.size(), entry) == 0)
-            seams_.view.setEntryText(entry + " " + now.substr(entry.size()));
+        if (!fromButton)
+            seams_.view.setEntryText(readiedForExchange(entry, seams_.view.entryText()));
     });
 }
 
 void QsoFlow::keyF2()
 {
-    act([](QsoFlow& flow) {
-        if (flow.sessionGuard())
-            flow.exchangeWithWorkedCall(false);
+    act([press = pressed()](QsoFlow& flow) {
+        if (flow.sessionGuard(press))
+            flow.exchangeWithWorkedCall(press.entry, false);
     });
 }
 
 void QsoFlow::buttonF2()
 {
-    act([](QsoFlow& flow) { flow.exchangeWithWorkedCall(true); });
+    act([entry = seams_.view.entryText()](QsoFlow& flow) { flow.exchangeWithWorkedCall(entry, true); });
 }
 
 void QsoFlow::judge(const std::string& entry)
@@ -351,21 +387,30 @@ void QsoFlow::judge(const std::string& entry)
 
 // The entry is emptied before judging: judging the last QSO of an extended session
 // ends it, and the field must then keep "The session is over".
-void QsoFlow::buttonF3()
+void QsoFlow::logPressed(const std::string& entry)
 {
-    act(&QsoFlow::thankByButton);
+    seams_.view.setEntryText(leftAfterLogging(entry, seams_.view.entryText()));
+    judge(entry);
 }
 
-void QsoFlow::thankByButton()
+void QsoFlow::buttonF3()
+{
+    const std::string entry = seams_.view.entryText();
+    act([entry](QsoFlow& flow) { flow.thankByButton(entry); },
+        [this, entry] {
+            if (!state_.profile.preparedTu.empty())
+                logPressed(entry);
+        });
+}
+
+void QsoFlow::thankByButton(const std::string& entry)
 {
     if (state_.profile.preparedTu.empty()) {
         seams_.prompts.message(userMessageError);
         return;
     }
     send(state_.profile.preparedTu);
-    const std::string entry = seams_.view.entryText();
-    seams_.view.setEntryText("");
-    judge(entry);
+    logPressed(entry);
     seams_.sequencer.wait(stepWait);
     seams_.sequencer.then([this] {
         if (pileupOn())
@@ -377,17 +422,22 @@ void QsoFlow::thankByButton()
 
 void QsoFlow::keyF3()
 {
-    act(&QsoFlow::thankByKey);
+    const KeyPress press = pressed();
+    std::function<void()> settle;
+    if (!press.refusal)
+        settle = [this, entry = press.entry] { logPressed(entry); };
+    act(
+        [press](QsoFlow& flow) {
+            if (flow.sessionGuard(press))
+                flow.thankByKey(press.entry);
+        },
+        std::move(settle));
 }
 
-void QsoFlow::thankByKey()
+void QsoFlow::thankByKey(const std::string& entry)
 {
-    if (!sessionGuard())
-        return;
     send(state_.profile.preparedTu);
-    const std::string entry = seams_.view.entryText();
-    seams_.view.setEntryText("");
-    judge(entry);
+    logPressed(entry);
     seams_.sequencer.wait(stepWait);
     seams_.sequencer.then([this] {
         if (pileupOn())
@@ -397,12 +447,10 @@ void QsoFlow::thankByKey()
     });
 }
 
-void QsoFlow::thankAndLog()
+void QsoFlow::thankAndLog(const std::string& entry)
 {
     send(state_.profile.preparedTu);
-    const std::string entry = seams_.view.entryText();
-    seams_.view.setEntryText("");
-    judge(entry);
+    logPressed(entry);
     seams_.sequencer.wait(stepWait);
     seams_.sequencer.then([this] {
         if (pileupOn())
@@ -414,6 +462,8 @@ void QsoFlow::thankAndLog()
     });
 }
 
+// A request counts when its message goes out: a repeat command dropped with
+// its sequence (Stop, the session's end) leaves the request counted.
 void QsoFlow::request(const std::string& prepared, const std::string& followUp, std::int32_t& count,
                       bool reportEmpty)
 {
@@ -423,12 +473,10 @@ void QsoFlow::request(const std::string& prepared, const std::string& followUp, 
         return;
     }
     send(prepared);
+    ++count;
     seams_.view.focusEntry();
     seams_.sequencer.wait(requestWait);
-    seams_.sequencer.then([this, followUp, &count] {
-        send(followUp);
-        ++count;
-    });
+    seams_.sequencer.then([this, followUp] { send(followUp); });
 }
 
 void QsoFlow::callRequest()
@@ -461,46 +509,30 @@ void QsoFlow::agnRequest()
     request(state_.profile.preparedAgn, keyer::againCommand(), state_.counters.agnRequests, false);
 }
 
-void QsoFlow::keyF5()
+void QsoFlow::requestByKey(void (QsoFlow::*operation)())
 {
-    act([](QsoFlow& flow) {
-        if (flow.sessionGuard())
-            flow.callRequest();
+    act([press = pressed(), operation](QsoFlow& flow) {
+        if (flow.sessionGuard(press))
+            (flow.*operation)();
     });
 }
 
-void QsoFlow::keyF6()
-{
-    act([](QsoFlow& flow) {
-        if (flow.sessionGuard())
-            flow.nameRequest();
-    });
-}
-
-void QsoFlow::keyF7()
-{
-    act([](QsoFlow& flow) {
-        if (flow.sessionGuard())
-            flow.numberRequest();
-    });
-}
-
-void QsoFlow::keyF8()
-{
-    act([](QsoFlow& flow) {
-        if (flow.sessionGuard())
-            flow.agnRequest();
-    });
-}
+void QsoFlow::keyF5() { requestByKey(&QsoFlow::callRequest); }
+void QsoFlow::keyF6() { requestByKey(&QsoFlow::nameRequest); }
+void QsoFlow::keyF7() { requestByKey(&QsoFlow::numberRequest); }
+void QsoFlow::keyF8() { requestByKey(&QsoFlow::agnRequest); }
 
 void QsoFlow::buttonF5() { act(&QsoFlow::callRequest); }
 void QsoFlow::buttonF6() { act(&QsoFlow::nameRequest); }
 void QsoFlow::buttonF7() { act(&QsoFlow::numberRequest); }
 void QsoFlow::buttonF8() { act(&QsoFlow::agnRequest); }
 
-// The last row is selected once the keys before F12 have logged their QSOs.
+// The list takes the keyboard at once, so the keys after F12 reach the
+// revision; the last row is selected once the keys before F12 have logged
+// their QSOs.
 void QsoFlow::keyF12()
 {
+    seams_.view.focusLoggedQsos();
     act([](QsoFlow& flow) { flow.session_.selectLastQso(); });
 }
 
@@ -509,34 +541,44 @@ void QsoFlow::buttonF12()
     keyF12();
 }
 
+// Enter's class is that of the entry as typed when it was pressed; what it
+// does for the class follows the exchange sent flag as the keys before it
+// leave it.
 void QsoFlow::keyEnter()
 {
-    act(&QsoFlow::enter);
+    const KeyPress press = pressed();
+    const EntryClass entryClass = classifyEntry(press.entry, state_.contest);
+    const bool sessionRunning = session_.sessionTimerRunning();
+    std::function<void()> settle;
+    if (!press.refusal && entryClass == EntryClass::Complete)
+        settle = [this, entry = press.entry] { logPressed(entry); };
+    act([press, entryClass, sessionRunning](
+            QsoFlow& flow) { flow.enter(press, entryClass, sessionRunning); },
+        std::move(settle));
 }
 
-void QsoFlow::enter()
+void QsoFlow::enter(const KeyPress& press, EntryClass entryClass, bool sessionRunning)
 {
-    if (!sessionGuard())
+    if (!sessionGuard(press))
         return;
     if (pileupCalling()) {
-        if (const auto part = partialCallAsked(seams_.view.entryText())) {
+        if (const auto part = partialCallAsked(press.entry)) {
             pileupRequest(*part);
             return;
         }
     }
-    const EntryClass entryClass = classifyEntry(seams_.view.entryText(), state_.contest);
     switch (enterActionFor(entryClass, state_.exchangeSent)) {
     case EnterAction::CallCqOrStart:
-        if (session_.sessionTimerRunning())
-            callCqByKey();
+        if (sessionRunning)
+            callCqByKey(press);
         else
             session_.startSession();
         break;
-    case EnterAction::ExchangeWithWorkedCall: exchangeWithWorkedCall(false); break;
+    case EnterAction::ExchangeWithWorkedCall: exchangeWithWorkedCall(press.entry, false); break;
     case EnterAction::CallRequest: callRequest(); break;
     case EnterAction::NameRequest: nameRequest(); break;
     case EnterAction::NumberRequest: numberRequest(); break;
-    case EnterAction::ThankAndLog: thankAndLog(); break;
+    case EnterAction::ThankAndLog: thankAndLog(press.entry); break;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -50,7 +51,8 @@ struct QsoSeams {
 // Every key is a sequence of keyer commands separated by fixed waits; the keyer
 // never answers, so those waits are its pacing. The sequencer keeps the waits
 // without holding the window, and a key pressed while a sequence runs waits
-// its turn there.
+// its turn there. A key acts on what the window showed when it was pressed:
+// the entry as typed then and whether the session took keys then.
 class QsoFlow {
 public:
     static constexpr std::chrono::milliseconds stepWait{500};
@@ -83,8 +85,8 @@ public:
 
     // Sends the caller at the next caller index and makes it the current caller.
     void sendNextCaller();
-    // Sends the exchange with the worked call; false when nothing was sent.
-    bool sendExchange();
+    // Sends the exchange with the worked call found in `entry`; false when nothing was sent.
+    bool sendExchange(const std::string& entry);
 
     // A session starts: no pileup left over from the last one.
     void newSession() { pileup_.clear(); }
@@ -94,17 +96,29 @@ public:
     const Pileup& pileup() const { return pileup_; }
 
 private:
+    // What the window showed when a key was pressed.
+    struct KeyPress {
+        std::string entry;
+        // The advisory the session guard gives for the key; none while the session takes keys.
+        const char* refusal = nullptr;
+    };
+
+    KeyPress pressed() const;
     // Runs the operation through the sequencer: now, or after the running sequence.
+    // `settle` is what is still done if the queue is settled before it ran.
     template <typename Operation>
-    void act(Operation operation);
-    bool sessionGuard();
-    void callCqByKey();
+    void act(Operation operation, std::function<void()> settle = {});
+    bool sessionGuard(const KeyPress& press);
+    void callCqByKey(const KeyPress& press);
     void callCqByButton();
-    void thankByButton();
-    void thankByKey();
-    void enter();
-    void exchangeWithWorkedCall(bool fromButton);
-    void thankAndLog();
+    void thankByButton(const std::string& entry);
+    void thankByKey(const std::string& entry);
+    void enter(const KeyPress& press, EntryClass entryClass, bool sessionRunning);
+    void exchangeWithWorkedCall(const std::string& entry, bool fromButton);
+    void thankAndLog(const std::string& entry);
+    // The QSO in `entry` is logged: that part leaves the entry field and is judged.
+    void logPressed(const std::string& entry);
+    void requestByKey(void (QsoFlow::*operation)());
     void callRequest();
     void nameRequest();
     void numberRequest();

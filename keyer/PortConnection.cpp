@@ -133,6 +133,8 @@ void PortConnection::reportLostDevice(int systemError)
     dropThread();
     connectEnabled_ = true;
     disconnectEnabled_ = false;
+    if (lost_)
+        lost_();
     setup_.prompts.message("ERROR: The keyer's port " + name + " has gone away (" + systemReason(systemError) +
                            "); the command was not sent. Plug the keyer in again and connect with "
                            "Ports > Connect.");
@@ -152,6 +154,8 @@ void PortConnection::noticeLostDevice(std::uint64_t connection)
     dropThread();
     connectEnabled_ = true;
     disconnectEnabled_ = false;
+    if (lost_)
+        lost_();
     setup_.prompts.message("ERROR: The keyer's port " + name + " has gone away (" +
                            systemReason(failure->systemError()) +
                            "). The session goes on; plug the keyer in again (or start the software keyer) "

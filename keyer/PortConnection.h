@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,9 @@ public:
     explicit PortConnection(PortConnectionSetup setup);
     // Where send to keyer opens the port dialog; set once the windows exist.
     void setDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
+    // Told when the keyer goes away, before the user is: the program drops
+    // what it was still going to send, so the notice is the only window.
+    void setLostHandler(std::function<void()> lost) { lost_ = std::move(lost); }
 
     // Program end: the port is closed (the device gets its settings back).
     ~PortConnection() override;
@@ -79,6 +83,7 @@ private:
 
     PortConnectionSetup setup_;
     Dialogs* dialogs_ = nullptr;
+    std::function<void()> lost_;
     std::unique_ptr<TSIOThread> thread_;
     std::string threadPortName_;
     VirtualPort* activeVirtual_ = nullptr;

@@ -461,15 +461,16 @@ void TfmMain::bnEditQsoClick()
     trainer_->flow().buttonF12();
 }
 
+// A revision waits for F12 and the keys before it, so it opens on the row F12 selects.
 void TfmMain::lvLogDblClick()
 {
     if (trainer_)
-        trainer_->reviseQso();
+        trainer_->queue(&Trainer::reviseQso);
 }
 
 void TfmMain::lvLogKeyPress()
 {
-    trainer_->reviseQso();
+    trainer_->queue(&Trainer::reviseQso);
 }
 
 void TfmMain::Exit1Click()
@@ -486,7 +487,7 @@ void TfmMain::bnStartClick()
 
 void TfmMain::bnPauseClick()
 {
-    trainer_->queue(&Trainer::pauseSession);
+    trainer_->pauseSession();
 }
 
 void TfmMain::bnResumeClick()
@@ -496,7 +497,7 @@ void TfmMain::bnResumeClick()
 
 void TfmMain::bnStopClick()
 {
-    trainer_->queue(&Trainer::stopSession);
+    trainer_->stopSession();
 }
 
 void TfmMain::tmSessionTimer()
@@ -651,6 +652,12 @@ void TfmMain::selectLoggedQso(std::size_t index)
     lvLog->setCurrentCell(r, 0);
     lvLog->selectRow(r);
     lvLog->scrollToItem(lvLog->item(r, 0));
+    lvLog->setFocus();
+}
+
+void TfmMain::focusLoggedQsos()
+{
+    lvLog->setFocusPolicy(Qt::StrongFocus);
     lvLog->setFocus();
 }
 

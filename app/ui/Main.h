@@ -54,6 +54,7 @@ public:
     LoggedQsoRow loggedQso(std::size_t index) const override;
     void replaceLoggedQso(std::size_t index, const LoggedQsoRow& row) override;
     void selectLoggedQso(std::size_t index) override;
+    void focusLoggedQsos() override;
     std::optional<std::size_t> focusedLoggedQso() const override;
     void setBonusLight(bool visible, bool open) override;
     void setSessionTimer(bool running) override;

@@ -138,6 +138,89 @@ TEST_F(SequencerFixture, cancelDropsTheRunningSequenceAndTheQueue)
     EXPECT_EQ(ran, (Strings{"a1@0", "c@0"}));
 }
 
+TEST_F(SequencerFixture, aFailureIsShownBeforeTheQueueGoesOnAndKeysDuringItWaitTheirTurn)
+{
+    sequencer.setFailureDisplay([this](const std::string& text) {
+        note("shown " + text)();
+        // A key pressed while the message is up, as the message's own event loop delivers it.
+        sequencer.act(note("pressed-while-shown"));
+        EXPECT_EQ(ran.back(), "shown write failed@100") << "nothing runs while the failure is shown";
+    });
+    sequencer.act([this] {
+        sequencer.wait(100ms);
+        sequencer.then([] { throw std::runtime_error("write failed"); });
+        sequencer.wait(100ms);
+        sequencer.then(note("never"));
+    });
+    sequencer.act(twoPart("queued", 300ms));
+    sequencer.finish();
+    EXPECT_EQ(ran, (Strings{"shown write failed@100", "queued1@100", "queued2@400", "pressed-while-shown@400"}));
+    EXPECT_FALSE(sequencer.busy());
+}
+
+TEST(FakeSequencerByDefault, aFailureWithoutADisplayLetsTheQueueGoOnBeforeItIsThrown)
+{
+    // The timer here calls back from inside startTimer; an action queued from
+    // inside a failing one is not left behind.
+    test::FakeSequencer sequencer;
+    Strings ran;
+    sequencer.act([&] { ran.push_back("first"); });
+    EXPECT_THROW(sequencer.act([&] {
+        sequencer.act([&] {
+            ran.push_back("queued");
+            sequencer.wait(500ms);
+            sequencer.then([&] { ran.push_back("queued-end"); });
+        });
+        throw std::runtime_error("at once");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(ran, (Strings{"first", "queued", "queued-end"}));
+    EXPECT_FALSE(sequencer.busy());
+    EXPECT_EQ(sequencer.queuedActions(), 0u);
+}
+
+TEST_F(SequencerFixture, settleRunsWhatTheQueuedActionsStillOweAndDropsEverythingElse)
+{
+    sequencer.act(twoPart("running", 500ms));
+    sequencer.act(twoPart("request", 750ms));
+    sequencer.act(twoPart("log", 500ms), note("logged"));
+    sequencer.act(note("cq"));
+    sequencer.act(twoPart("log2", 500ms), note("logged2"));
+    sequencer.settle();
+    EXPECT_EQ(ran, (Strings{"running1@0", "logged@0", "logged2@0"}));
+    EXPECT_FALSE(sequencer.busy());
+    EXPECT_FALSE(sequencer.pending());
+    sequencer.act(note("after"));
+    EXPECT_EQ(ran.back(), "after@0");
+}
+
+TEST_F(SequencerFixture, aSequenceDroppedByItsOwnStepSchedulesNothingMoreAndSaysSo)
+{
+    for (const bool settling : {false, true}) {
+        ran.clear();
+        std::vector<bool> droppedSeen;
+        sequencer.act([&, settling] {
+            sequencer.wait(100ms);
+            sequencer.then([&, settling] {
+                droppedSeen.push_back(sequencer.runningDropped());
+                settling ? sequencer.settle() : sequencer.cancel();
+                droppedSeen.push_back(sequencer.runningDropped());
+                sequencer.wait(100ms);
+                sequencer.then(note("after-drop"));
+            });
+            sequencer.wait(100ms);
+            sequencer.then(note("rest"));
+        });
+        sequencer.act(note("queued"), note("queued-settled"));
+        sequencer.finish();
+        EXPECT_EQ(droppedSeen, (std::vector<bool>{false, true}));
+        // The second round starts where the first ended, at 100 ms.
+        EXPECT_EQ(ran, settling ? Strings{"queued-settled@200"} : Strings{}) << settling;
+        EXPECT_FALSE(sequencer.busy());
+        EXPECT_FALSE(sequencer.runningDropped()) << "the next action starts afresh";
+    }
+}
+
 TEST(FakeSequencerByDefault, runsAWholeSequenceBeforeTheCallReturns)
 {
     test::FakeClock clock;

@@ -41,15 +41,23 @@ public:
     bool holding = false;
 
     std::optional<std::chrono::milliseconds> pending() const { return pending_; }
-    // Ends the pending wait: the clock moves by its length and the sequence goes on.
+    // Ends the pending wait: the clock moves to its end and the sequence goes on.
     void elapse()
     {
         if (!pending_)
             return;
-        if (clock_)
-            clock_->advance(*pending_);
+        moveTo(due_);
         pending_.reset();
         timerElapsed();
+    }
+    // Moves the time on by `span`: the waits that fall due meanwhile end in turn,
+    // a wait that does not stays pending with what is left of it.
+    void advance(std::chrono::milliseconds span)
+    {
+        const auto until = now_ + span;
+        while (pending_ && due_ <= until)
+            elapse();
+        moveTo(until);
     }
     // Ends waits until nothing is pending.
     void finish()
@@ -64,14 +72,24 @@ protected:
         if (duration.count() > 0)
             waits.push_back(duration);
         pending_ = duration;
+        due_ = now_ + duration;
         if (!holding)
             elapse();
     }
     void stopTimer() override { pending_.reset(); }
 
 private:
+    void moveTo(std::chrono::milliseconds at)
+    {
+        if (clock_)
+            clock_->advance(at - now_);
+        now_ = at;
+    }
+
     FakeClock* clock_;
     std::optional<std::chrono::milliseconds> pending_;
+    std::chrono::milliseconds now_{0};
+    std::chrono::milliseconds due_{0};
 };
 
 // Answers from a script first, then from a seeded generator.
@@ -101,7 +119,12 @@ struct SentCommand {
 class RecordingKeyer final : public KeyerLink {
 public:
     explicit RecordingKeyer(const FakeClock* clock = nullptr) : clock_(clock) {}
-    void sendToKeyer(const std::string& command) override { sent.push_back({command, clock_ ? clock_->utcNow() : 0}); }
+    void sendToKeyer(const std::string& command) override
+    {
+        if (takes && !takes(command))
+            return;
+        sent.push_back({command, clock_ ? clock_->utcNow() : 0});
+    }
     bool portConnected() const override { return connected; }
     // Only what the port took reaches the record.
     bool writeToPort(const std::string& command) override
@@ -119,6 +142,8 @@ public:
         return out;
     }
     std::vector<SentCommand> sent;
+    // Sees every command first; false when it does not get through (a keyer that went away).
+    std::function<bool(const std::string&)> takes;
     bool connected = true;
     bool writeSucceeds = true;
 
@@ -250,7 +275,11 @@ class FakeMainView final : public MainView {
 public:
     std::string entryText() const override { return entry; }
     void setEntryText(const std::string& text) override { entry = text; }
-    void focusEntry() override { ++focusCount; }
+    void focusEntry() override
+    {
+        ++focusCount;
+        listHasKeyboard = false;
+    }
     void setControls(const ControlStates& states) override { controls = states; }
     void setRemainingTime(const std::string& text, TimeBoxColour c) override
     {
@@ -275,6 +304,7 @@ public:
         focusedRow = index;
         listHasKeyboard = true;
     }
+    void focusLoggedQsos() override { listHasKeyboard = true; }
     std::optional<std::size_t> focusedLoggedQso() const override { return focusedRow; }
     void setBonusLight(bool visible, bool open) override
     {

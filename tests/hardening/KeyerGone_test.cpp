@@ -157,5 +157,51 @@ TEST_F(KeyerGone, aHangUpIsToldAtOnceWithoutACommandAndConnectReachesTheNextPort
     EXPECT_TRUE(world.prompts.asked.empty()) << world.prompts.asked[0].text;
 }
 
+// The cable is pulled while the F1-CQ button's polls go out. Wired as the
+// program wires it, the trainer drops the rest of the polls: the notice is the
+// only window, whether the reader tells of the loss first or a poll meets it.
+struct KeyerGoneDuringPolls : KeyerGone {
+    KeyerGoneDuringPolls()
+    {
+        connection.setLostHandler([this] { trainer.keyerLost(); });
+        trainer.state().openEnded = true;
+        trainer.startSession();
+        world.sequencer.holding = true;
+        trainer.flow().buttonF1();
+        world.sequencer.elapse();
+        EXPECT_NE(pty->read(4096, 1s).find("<S,><S,>"), std::string::npos) << "two polls went out";
+        world.prompts.asked.clear();
+        world.dialogs.opened.clear();
+        pty->closeMaster();
+    }
+
+    void expectOnlyTheNotice()
+    {
+        world.sequencer.finish();
+        ui.runPosted();
+        ASSERT_EQ(world.prompts.asked.size(), 1u) << world.prompts.asked.back().text;
+        EXPECT_NE(world.prompts.asked[0].text.find("has gone away"), std::string::npos);
+        EXPECT_TRUE(world.dialogs.opened.empty()) << "no port window";
+        EXPECT_FALSE(world.sequencer.busy());
+        EXPECT_EQ(trainer.phase(), SessionPhase::Started) << "the session goes on";
+    }
+};
+
+TEST_F(KeyerGoneDuringPolls, toldByTheReaderTheRestOfThePollsIsDropped)
+{
+    const auto pulled = std::chrono::steady_clock::now();
+    while (messagesContaining("has gone away") == 0 && std::chrono::steady_clock::now() - pulled < 10s) {
+        ui.runPosted();
+        std::this_thread::sleep_for(5ms);
+    }
+    expectOnlyTheNotice();
+}
+
+TEST_F(KeyerGoneDuringPolls, metByAPollTheRestOfThePollsIsDropped)
+{
+    ASSERT_TRUE(connection.thread() && connection.thread()->waitForLoopEnd(10s));
+    expectOnlyTheNotice();
+}
+
 } // namespace
 } // namespace zpt

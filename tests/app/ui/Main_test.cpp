@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -287,6 +288,45 @@ TEST_F(MainWindow, duringASequenceTypingShowsAtOnceAndKeysWaitTheirTurn)
     EXPECT_EQ(sent[13], "<M,K1ABC 5NN,>");
     EXPECT_EQ(sent[14], "<X,K1ABC,>");
     EXPECT_EQ(fmMain.ebEntry->text(), "K1ABC ");
+}
+
+// F12 hands the keyboard to the list at once: Enter typed next reaches the
+// list and opens the revision of the row the queued F3 logs, not a new CQ.
+TEST_F(MainWindow, duringASequenceTheKeysAfterF12ReachTheListAndReviseTheRowLoggedBeforeIt)
+{
+    show();
+    fmMain.bnStart->click();
+    world.dialogs.opened.clear();
+    world.sequencer.holding = true;
+    fmMain.bnCallCQ->click();
+    QTest::keyClicks(fmMain.ebEntry, "K1ABC BOB 12");
+    QTest::keyClick(fmMain.ebEntry, Qt::Key_F3);
+    QTest::keyClick(fmMain.ebEntry, Qt::Key_F12);
+    ASSERT_TRUE(fmMain.lvLog->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(world.dialogs.opened.empty()) << "the revision waits for F12's turn";
+
+    world.sequencer.finish();
+    EXPECT_EQ(world.dialogs.opened, Strings{"ReviseQso:K1ABC BOB 12"});
+    EXPECT_EQ(fmMain.lvLog->rowCount(), 1);
+}
+
+TEST_F(MainWindow, stopAndPauseActAtTheClickWhileTheF1ButtonPolls)
+{
+    show();
+    for (QPushButton* button : {fmMain.bnPause, fmMain.bnStop}) {
+        world.sequencer.holding = false;
+        fmMain.bnStart->click();
+        world.sequencer.holding = true;
+        fmMain.bnCallCQ->click();
+        ASSERT_TRUE(world.sequencer.busy());
+        button->click();
+        EXPECT_FALSE(fmMain.tmSession->isActive()) << button->text().toStdString();
+        EXPECT_FALSE(fmMain.gbEntry->isEnabled());
+        EXPECT_FALSE(world.sequencer.busy()) << "the polls are dropped";
+        if (button == fmMain.bnPause)
+            fmMain.bnStop->click();
+    }
 }
 
 } // namespace
