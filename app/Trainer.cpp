@@ -26,6 +26,7 @@
 #include "session/UnsavedLog.h"
 #include "softkeyer/BandConditionsFile.h"
 #include "settings/ContestSelection.h"
+#include "settings/PileupSettings.h"
 #include "settings/SessionConfig.h"
 #include "settings/StartupQuestions.h"
 
@@ -244,6 +245,7 @@ void Trainer::startSession()
     const auto* defined = contest::definedContest(state_.contestName);
     state_.sessionLog.push_back(defined != nullptr ? contest::logHeaderLine(*defined) : logHeaderLine(state_.contest));
     state_.counters = SessionCounters{};
+    flow_.newSession();
     // The caller of the last session is gone: nothing is judged until the first CQ brings one.
     clearCurrentCaller(state_.profile);
     state_.exchangeSent = false;
@@ -396,16 +398,25 @@ void Trainer::configureSession()
     request.openEnded = state_.openEnded;
     request.randomCallers = state_.randomCallers;
     request.contest = state_.contest;
+    request.pileupPath = pileupPath();
     const auto applied = seams_.dialogs.showConfigSession(request);
     state_.startup.keepSession = false;
-    if (applied)
+    if (applied) {
         takeOverSessionConfig(*applied);
+        state_.callersAtOnce = readCallersAtOnce(request.pileupPath);
+    }
 }
 
 void Trainer::loadSessionSettings()
 {
     if (auto config = readSessionConfig(paths_[PathEntry::ConfigRestart]))
         takeOverSessionConfig(*config);
+    state_.callersAtOnce = readCallersAtOnce(pileupPath());
+}
+
+std::string Trainer::pileupPath() const
+{
+    return paths_.programFolder() + "/" + pileupFileName;
 }
 
 void Trainer::takeOverSessionConfig(const SessionConfig& config)

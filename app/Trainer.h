@@ -128,6 +128,7 @@ public:
 
     // Takes stored session settings over (when the user keeps them at start).
     void loadSessionSettings();
+    std::string pileupPath() const;
 
     SessionPhase phase() const { return phase_; }
     bool sessionTimerRunning() const override { return sessionTimerOn_; }

@@ -25,6 +25,7 @@ struct SessionConfigRequest {
     bool openEnded = true;
     bool randomCallers = false;
     Contest contest = Contest::VexilZpt;
+    std::string pileupPath;   // PileupRestart.rst: how many callers answer at once
 };
 
 // What build callers to send hands to the import window before it is shown.

@@ -129,6 +129,8 @@ struct MainState {
     bool sessionExtended = false;
     bool prefillBonus = false;
     bool contestChanged = false;
+    // How many callers answer each CQ (1..8); one is the plain flow.
+    std::int32_t callersAtOnce = 1;
 
     SessionCounters counters;
     StartupAnswers startup;

@@ -97,6 +97,8 @@ public:
 
     // The status line under the three groups: the running score of the session.
     virtual void setLiveScore(const std::string&) {}
+    // The "DUPE" mark beside the entry: the typed call is already in the log.
+    virtual void setDupeMark(bool) {}
 };
 
 } // namespace zpt

@@ -130,7 +130,8 @@ EntryClass classifyEntry(const std::string& entry, Contest contest)
     return entryClassOf(hasCall, hasExchange1, hasExchange2);
 }
 
-std::optional<JudgedQso> judgeQso(const std::string& entry, MainState& state, OperatorProfile& profile, DateTime utc)
+std::optional<JudgedQso> judgeQso(const std::string& entry, MainState& state, OperatorProfile& profile, DateTime utc,
+                                  bool dupe)
 {
     // With no caller sent there is nothing to judge against; empty copied fields
     // would otherwise match the empty caller and score a perfect QSO.
@@ -199,6 +200,8 @@ std::optional<JudgedQso> judgeQso(const std::string& entry, MainState& state, Op
     line += toUpperAscii(padToWidth(callMark, markWidth));
     line += toUpperAscii(padToWidth(exchange1Mark, markWidth));
     line += padToWidth(exchange2Mark, markWidth);
+    if (dupe)
+        points = 0;
     line += std::to_string(points);
     line += "    " + profile.callerPitch + "    " + profile.callerSpeed + "      " + profile.callerVolume;
     line = boundedCopy(line, width::reviewLine);
@@ -215,6 +218,7 @@ std::optional<JudgedQso> judgeQso(const std::string& entry, MainState& state, Op
     JudgedQso judged;
     judged.reviewLine = line;
     judged.points = points;
+    judged.dupe = dupe;
     judged.copiedCall = copiedCall;
     judged.copiedExchange1 = copiedExchange1;
     judged.copiedExchange2 = copiedExchange2;

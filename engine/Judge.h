@@ -39,6 +39,8 @@ struct JudgedQso {
     bool exchange1Right = false;
     bool exchange2Right = false;
     bool bonus = false;
+    bool dupe = false;        // the call was already in the log: no points
+    int pileupSize = 1;       // callers answering at once when it was logged
 };
 
 // Judges the entry against the current caller at the given UTC time: marks and
@@ -49,6 +51,8 @@ struct JudgedQso {
 // Adds a perfect QSO's caller to the speed, pitch and volume statistics.
 void addPerfectQsoStatistics(SessionCounters& counters, std::uint32_t speed, std::uint32_t pitch, std::uint32_t volume);
 
-std::optional<JudgedQso> judgeQso(const std::string& entry, MainState& state, OperatorProfile& profile, DateTime utc);
+// A dupe is judged and logged as any QSO but scores no points.
+std::optional<JudgedQso> judgeQso(const std::string& entry, MainState& state, OperatorProfile& profile, DateTime utc,
+                                  bool dupe = false);
 
 } // namespace zpt

@@ -20,16 +20,10 @@ namespace {
 
 constexpr const char* userMessageError = "ERROR:User message not defined -- use Setup | Operator Info";
 
-// The call of a caller command: its second field, commas in a row counting as one.
-std::string callerCallOf(const std::string& command)
+void warnPoolIncomplete(Prompts& prompts)
 {
-    std::size_t pos = command.find(',');
-    if (pos == std::string::npos)
-        return {};
-    while (pos < command.size() && command[pos] == ',')
-        ++pos;
-    const std::size_t end = command.find(',', pos);
-    return boundedCopy(command.substr(pos, end == std::string::npos ? std::string::npos : end - pos), width::call);
+    prompts.notice("Warning", std::string("Pool setup is incomplete \r\n") + "Redo Operator Info and Session Config",
+                   NoticeIcon::Warning);
 }
 
 bool isBlankOrControl(char ch)
@@ -67,7 +61,7 @@ EnterAction enterActionFor(EntryClass entryClass, bool exchangeSent)
 }
 
 QsoFlow::QsoFlow(MainState& state, QsoSeams seams, SessionHooks& session)
-    : state_(state), seams_(seams), session_(session)
+    : state_(state), seams_(seams), session_(session), pileup_(seams.random)
 {
 }
 
@@ -118,19 +112,25 @@ void QsoFlow::sendNextCaller()
         return;
     const auto& messages = state_.callerMessages;
     if (messages.empty()) {
-        seams_.prompts.notice("Warning",
-                              std::string("Pool setup is incomplete \r\n") + "Redo Operator Info and Session Config",
-                              NoticeIcon::Warning);
+        warnPoolIncomplete(seams_.prompts);
         return;
     }
-    const auto count = static_cast<std::int32_t>(messages.size());
-    if (state_.nextCallerIndex < 0 || state_.nextCallerIndex >= count)
-        state_.nextCallerIndex = 0;
-
-    const std::string& message = messages[static_cast<std::size_t>(state_.nextCallerIndex)];
+    const std::string message = takeNextCaller();
     send(message);
     setCurrentCaller(state_.profile, message);
     session_.callerSent();
+}
+
+// The caller message at the next caller index; the index moves on.
+std::string QsoFlow::takeNextCaller()
+{
+    const auto& messages = state_.callerMessages;
+    const auto count = static_cast<std::int32_t>(messages.size());
+    if (count == 0)
+        return {};
+    if (state_.nextCallerIndex < 0 || state_.nextCallerIndex >= count)
+        state_.nextCallerIndex = 0;
+    std::string message = messages[static_cast<std::size_t>(state_.nextCallerIndex)];
 
     // A random draw takes from every caller, the last one included.
     if (state_.randomCallers)
@@ -144,6 +144,63 @@ void QsoFlow::sendNextCaller()
     if (!nextCall.empty() && equalsIgnoreCase(nextCall, state_.profile.operatorCall))
         ++state_.nextCallerIndex;
     ++state_.counters.callersSent;
+    return message;
+}
+
+void QsoFlow::sendAll(const std::vector<std::string>& commands)
+{
+    for (const std::string& command : commands)
+        send(command);
+}
+
+// The pileup comes up (or back) after a CQ or a TU, under the same rules as a
+// single caller: only while the session clock runs with more than 5 s left.
+void QsoFlow::callersUp()
+{
+    if (!session_.sessionTimerRunning() || !moreThanFiveSecondsLeft())
+        return;
+    if (state_.callerMessages.empty()) {
+        warnPoolIncomplete(seams_.prompts);
+        return;
+    }
+    // The keyer may still hold a caller being worked; it stops with the others.
+    send(pileupSilenceCommand());
+    sendAll(pileup_.callersUp(state_.callersAtOnce, [this] { return takeNextCaller(); }));
+    session_.callerSent();
+}
+
+// A question for the callers whose call holds the part (all for none): the
+// call request goes out, and those callers call again.
+void QsoFlow::pileupRequest(const std::string& part)
+{
+    if (state_.profile.preparedCallRequest.empty()) {
+        seams_.prompts.message(userMessageError);
+        return;
+    }
+    send(state_.profile.preparedCallRequest);
+    seams_.view.focusEntry();
+    seams_.sequencer.wait(requestWait);
+    seams_.sequencer.then([this, part] {
+        sendAll(pileup_.callAgain(part));
+        ++state_.counters.callRequests;
+    });
+}
+
+bool QsoFlow::inLog(const std::string& call) const
+{
+    for (std::size_t i = 0; i < seams_.view.loggedQsoCount(); ++i) {
+        if (equalsIgnoreCase(trimmed(seams_.view.loggedQso(i).rcvdCall), call))
+            return true;
+    }
+    return false;
+}
+
+void QsoFlow::entryEdited()
+{
+    if (!pileupOn())
+        return;
+    const std::string call = callFinder(seams_.view.entryText(), width::call);
+    seams_.view.setDupeMark(!call.empty() && inLog(call));
 }
 
 void QsoFlow::callCqByKey(const KeyPress& press)
@@ -155,6 +212,12 @@ void QsoFlow::callCqByKey(const KeyPress& press)
     if (!sessionGuard(press))
         return;
     send(state_.profile.preparedCq);
+    if (pileupOn()) {
+        // The callers wait for the CQ to end on their own.
+        callersUp();
+        state_.exchangeSent = false;
+        return;
+    }
     sendNextCaller();
     // The new caller has had no exchange, also when the rest of the sequence is dropped.
     state_.exchangeSent = false;
@@ -183,6 +246,11 @@ void QsoFlow::callCqByButton()
         return;
     }
     send(state_.profile.preparedCq);
+    if (pileupOn()) {
+        callersUp();
+        seams_.view.focusEntry();
+        return;
+    }
     sendNextCaller();
     seams_.view.focusEntry();
     // The keyer is polled with S while the caller's call goes out.
@@ -253,6 +321,21 @@ std::string leftAfterLogging(const std::string& used, const std::string& now)
 // typed during the wait belong to the exchange and follow the blank.
 void QsoFlow::exchangeWithWorkedCall(const std::string& entry, bool fromButton)
 {
+    if (pileupCalling() && !callFinder(entry, width::call).empty()) {
+        // The caller the call fits is loaded as the current caller; the rest stop.
+        const auto chosen = pileup_.answer(callFinder(entry, width::call));
+        if (!chosen) {
+            // Nobody recognises the call: the exchange goes out, and all call again.
+            sendExchange(entry);
+            state_.exchangeSent = false;
+            seams_.sequencer.wait(stepWait);
+            seams_.sequencer.then([this] { sendAll(pileup_.callAgain({})); });
+            return;
+        }
+        send(pileupSilenceCommand());
+        send(*chosen);
+        setCurrentCaller(state_.profile, *chosen);
+    }
     sendExchange(entry);
     if (fromButton)
         seams_.view.focusEntry();
@@ -282,8 +365,26 @@ void QsoFlow::buttonF2()
 
 void QsoFlow::judge(const std::string& entry)
 {
-    if (auto judged = judgeQso(entry, state_, state_.profile, utcTimestamp(seams_.clock)))
+    if (!pileupOn()) {
+        if (auto judged = judgeQso(entry, state_, state_.profile, utcTimestamp(seams_.clock)))
+            session_.qsoJudged(*judged);
+        return;
+    }
+    // Logged without an exchange first: judged against the caller the call fits best.
+    const std::string copied = callFinder(toUpperAscii(entry), width::call);
+    if (!pileup_.working()) {
+        if (const auto chosen = pileup_.answer(copied, width::call))
+            setCurrentCaller(state_.profile, *chosen);
+    }
+    const int size = pileup_.size();
+    // A station already in the log scores nothing the second time.
+    const bool dupe = !copied.empty() && inLog(copied);
+    pileup_.logged();
+    seams_.view.setDupeMark(false);
+    if (auto judged = judgeQso(entry, state_, state_.profile, utcTimestamp(seams_.clock), dupe)) {
+        judged->pileupSize = size;
         session_.qsoJudged(*judged);
+    }
 }
 
 // The entry is emptied before judging: judging the last QSO of an extended session
@@ -314,6 +415,8 @@ void QsoFlow::thankByButton(const std::string& entry)
     logPressed(entry);
     seams_.sequencer.wait(stepWait);
     seams_.sequencer.then([this] {
+        if (pileupOn())
+            return callersUp();
         sendNextCaller();
         callCommandIfTimeLeft();
     });
@@ -339,6 +442,8 @@ void QsoFlow::thankByKey(const std::string& entry)
     logPressed(entry);
     seams_.sequencer.wait(stepWait);
     seams_.sequencer.then([this] {
+        if (pileupOn())
+            return callersUp();
         sendNextCaller();
         callCommandIfTimeLeft();
     });
@@ -350,6 +455,8 @@ void QsoFlow::thankAndLog(const std::string& entry)
     logPressed(entry);
     seams_.sequencer.wait(stepWait);
     seams_.sequencer.then([this] {
+        if (pileupOn())
+            return callersUp();
         if (moreThanFiveSecondsLeft()) {
             sendNextCaller();
             send(keyer::callCommand());
@@ -376,6 +483,15 @@ void QsoFlow::request(const std::string& prepared, const std::string& followUp, 
 
 void QsoFlow::callRequest()
 {
+    if (pileupCalling()) {
+        // "K5?" or "K5" asks the callers with that part; nothing typed asks everybody.
+        const std::string entry = seams_.view.entryText();
+        std::string part = partialCallAsked(entry).value_or(trimmed(entry));
+        if (const auto blank = part.find_last_of(' '); blank != std::string::npos)
+            part = part.substr(blank + 1);
+        pileupRequest(part);
+        return;
+    }
     request(state_.profile.preparedCallRequest, keyer::callCommand(), state_.counters.callRequests, true);
 }
 
@@ -447,6 +563,12 @@ void QsoFlow::enter(const KeyPress& press, EntryClass entryClass, bool sessionRu
 {
     if (!sessionGuard(press))
         return;
+    if (pileupCalling()) {
+        if (const auto part = partialCallAsked(press.entry)) {
+            pileupRequest(*part);
+            return;
+        }
+    }
     switch (enterActionFor(entryClass, state_.exchangeSent)) {
     case EnterAction::CallCqOrStart:
         if (sessionRunning)

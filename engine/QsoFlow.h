@@ -7,6 +7,7 @@
 
 #include "core/MainState.h"
 #include "engine/Judge.h"
+#include "engine/Pileup.h"
 
 namespace zpt {
 
@@ -87,6 +88,13 @@ public:
     // Sends the exchange with the worked call found in `entry`; false when nothing was sent.
     bool sendExchange(const std::string& entry);
 
+    // A session starts: no pileup left over from the last one.
+    void newSession() { pileup_.clear(); }
+    // The user changed the entry: a call already in the log is marked "DUPE"
+    // while several callers answer at once.
+    void entryEdited();
+    const Pileup& pileup() const { return pileup_; }
+
 private:
     // What the window showed when a key was pressed.
     struct KeyPress {
@@ -120,10 +128,20 @@ private:
     void callCommandIfTimeLeft();
     bool moreThanFiveSecondsLeft() const { return session_.secondsLeft() > 5; }
     void send(const std::string& command);
+    std::string takeNextCaller();
+
+    // Several callers at once; the hooks below run only then.
+    bool pileupOn() const { return state_.callersAtOnce > 1; }
+    bool pileupCalling() const { return pileupOn() && !pileup_.working(); }
+    void callersUp();
+    void sendAll(const std::vector<std::string>& commands);
+    void pileupRequest(const std::string& part);
+    bool inLog(const std::string& call) const;
 
     MainState& state_;
     QsoSeams seams_;
     SessionHooks& session_;
+    Pileup pileup_;
 };
 
 } // namespace zpt

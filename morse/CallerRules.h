@@ -30,6 +30,11 @@ struct Sounding {
     // The calibration message: it sounds at the limit just set, which is its
     // level, not placed inside the range.
     bool atLimit = false;
+    // A pileup caller calling: its slot 1..8 (0 for everything else) and the
+    // pause before its first key-down, counted from the end of what the keyer
+    // had to sound when the command came.
+    uint8_t slot = 0;
+    uint16_t delayMs = 0;
 };
 
 // A text sounded twice reads as the text, a blank and the text again.
@@ -48,7 +53,14 @@ struct RepeatedText {
 
 // SetTop and SetBottom also drop the transmissions that have not started
 // (CalibrationTone.h).
-enum class Effect : uint8_t { Nothing, Sound, SetTop, SetBottom };
+// Silence: every pileup caller stops; calls not yet started are dropped.
+enum class Effect : uint8_t { Nothing, Sound, SetTop, SetBottom, Silence };
+
+// A pileup: up to eight callers answer one CQ at once, each loaded into a slot
+// with P and set calling with K, while D keeps naming the caller being worked.
+constexpr uint8_t pileupSlots = 8;
+constexpr uint8_t pileupCallCapacity = 16;   // a pool call has at most 12 characters
+constexpr uint16_t pileupDelayMaxMs = 10000;
 
 struct Response {
     Effect effect = Effect::Nothing;
@@ -88,7 +100,8 @@ inline bool sameCall(Slice a, Slice b)
 
 // How the keyer answers each command as the current caller (or as the user's
 // side tone for M), and what the command changes. The caller is the station
-// the last D command loaded; C, X, N, R and A sound nothing without one.
+// the last D command loaded; C, X, N, R and A sound nothing without one. The
+// pileup callers of P and K are apart from it: K never changes what A repeats.
 // Capacity is the longest frame the keyer reads; every text fits in it.
 template <size_t Capacity>
 class CallerRules {
@@ -104,6 +117,14 @@ public:
     }
 
     bool hasCaller() const { return hasCaller_; }
+
+    // The call of a pileup slot's caller, 1..8; empty when none was loaded.
+    Slice pileupCallOf(uint8_t slot) const
+    {
+        if (slot < 1 || slot > pileupSlots)
+            return Slice{pileup_[0].call, 0};
+        return Slice{pileup_[slot - 1].call, pileup_[slot - 1].callLength};
+    }
 
 private:
     Response answer(const Frame& frame)
@@ -139,6 +160,17 @@ private:
             if (!hasCaller_ || lastLength_ == 0)
                 return {};
             return say(Slice{last_, lastLength_}, lastTwice_, caller_, true);
+        case 'P':
+            if (n >= 7)
+                loadPileupCaller(frame, n);
+            return {};
+        case 'K':
+            return pileupCall(frame, n);
+        case 'Q': {
+            Response r;
+            r.effect = Effect::Silence;
+            return r;
+        }
         case 'V':
         case 'U': {
             uint32_t level = 0;
@@ -153,6 +185,14 @@ private:
             return {};
         }
     }
+
+    struct PileupCaller {
+        char call[pileupCallCapacity] = {};
+        uint8_t callLength = 0;
+        uint16_t pitch = 0;
+        uint8_t wpm = 0;
+        uint8_t level = 0;
+    };
 
     struct Sound {
         uint16_t pitch = 0;
@@ -183,6 +223,45 @@ private:
         caller_ = s;
         hasCaller_ = true;
         lastLength_ = 0;   // a new caller has sent nothing yet
+    }
+
+    // <P,slot,call,exchange1,exchange2,pitch,speed,level,>: the exchange is the
+    // D command's business once the caller is worked, so only the call is kept.
+    void loadPileupCaller(const Frame& frame, size_t n)
+    {
+        uint32_t slot = 0;
+        Sound s;
+        if (!fieldNumber(frame.field(0), slot) || slot < 1 || slot > pileupSlots || !trailingNumbers(frame, n, s))
+            return;
+        PileupCaller& p = pileup_[slot - 1];
+        size_t at = 0;
+        p.callLength = static_cast<uint8_t>(append(p.call, sizeof p.call, at, frame.field(1)));
+        p.pitch = s.pitch;
+        p.wpm = s.wpm;
+        p.level = s.level;
+    }
+
+    // <K,slot,delay,times,>: the slot's caller sends its call once or twice.
+    Response pileupCall(const Frame& frame, size_t n)
+    {
+        uint32_t slot = 0, delay = 0, times = 0;
+        if (n < 3 || !fieldNumber(frame.field(0), slot) || slot < 1 || slot > pileupSlots
+            || !fieldNumber(frame.field(1), delay) || !fieldNumber(frame.field(2), times) || times < 1 || times > 2)
+            return {};
+        const PileupCaller& p = pileup_[slot - 1];
+        if (p.callLength == 0)
+            return {};
+        Sound s;
+        s.pitch = p.pitch;
+        s.wpm = p.wpm;
+        s.level = p.level;
+        Response r = say(Slice{p.call, p.callLength}, times == 2, s, false);
+        if (r.effect == Effect::Sound) {
+            r.sounding.fromCaller = true;
+            r.sounding.slot = static_cast<uint8_t>(slot);
+            r.sounding.delayMs = static_cast<uint16_t>(clamped(delay, 0, pileupDelayMaxMs));
+        }
+        return r;
     }
 
     Slice call() const { return Slice{callerText_, callLength_}; }
@@ -247,6 +326,8 @@ private:
     size_t exchange2Length_ = 0;
     Sound caller_;
     bool hasCaller_ = false;
+
+    PileupCaller pileup_[pileupSlots];
 
     char said_[Capacity + 2] = {};   // the call, a blank, the exchange
     char last_[Capacity + 2] = {};

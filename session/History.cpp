@@ -69,11 +69,17 @@ constexpr const char* migrateTo3 = R"(
 ALTER TABLE sessions ADD COLUMN claimed_score INTEGER;
 )";
 
+// Version 4: how many callers answered at once when the QSO was made; a QSO
+// of an older file was made with one.
+constexpr const char* migrateTo4 = R"(
+ALTER TABLE qsos ADD COLUMN pileup_size INTEGER NOT NULL DEFAULT 1;
+)";
+
 constexpr const char* qsoColumns =
     "session_id, sequence, logged, sent_call, sent_exchange1, sent_exchange2, pitch, speed, level, "
     "typed_call, typed_exchange1, typed_exchange2, call_right, exchange1_right, exchange2_right, points, bonus, "
     "call_requests, name_requests, number_requests, again_requests, first_sound_ms, "
-    "revised_call, revised_exchange1, revised_exchange2";
+    "revised_call, revised_exchange1, revised_exchange2, pileup_size";
 
 constexpr const char* sessionColumns =
     "id, contest, started, ended, ending, seconds_run, minutes_configured, open_ended, prefill_bonus, "
@@ -85,7 +91,7 @@ constexpr const char* sessionColumns =
 std::string insertQsoSql()
 {
     return std::string("INSERT INTO qsos (") + qsoColumns +
-           ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+           ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 }
 
 void bindQso(sql::Statement& s, const QsoRecord& q)
@@ -103,6 +109,7 @@ void bindQso(sql::Statement& s, const QsoRecord& q)
     } else {
         s.bindNull(23).bindNull(24).bindNull(25);
     }
+    s.bind(26, q.pileupSize);
 }
 
 QsoRecord readQso(const sql::Statement& s)
@@ -126,6 +133,7 @@ QsoRecord readQso(const sql::Statement& s)
     q.firstSoundToLoggedMs = s.optionalInteger(21);
     if (!s.isNull(22))
         q.revised = QsoFields{s.text(22), s.text(23), s.text(24)};
+    q.pileupSize = static_cast<std::int32_t>(s.integer(25));
     return q;
 }
 
@@ -374,6 +382,8 @@ void History::createOrMigrate()
         db_.execute(migrateTo2);
     if (found < 3)
         db_.execute(migrateTo3);
+    if (found < 4)
+        db_.execute(migrateTo4);
     db_.execute(("PRAGMA user_version=" + std::to_string(schemaVersion)).c_str());
     transaction.commit();
 }

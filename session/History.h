@@ -77,6 +77,7 @@ struct QsoRecord {
     FillRequests requests;
     std::optional<std::int64_t> firstSoundToLoggedMs;
     std::optional<QsoFields> revised;  // the row as the user revised it afterwards
+    std::int32_t pileupSize = 1;       // callers answering at once
 
     bool perfect() const { return callRight && exchange1Right && exchange2Right; }
 };
@@ -94,7 +95,7 @@ struct HistoryFilter {
 // at most the write it was doing.
 class History {
 public:
-    static constexpr int schemaVersion = 3;
+    static constexpr int schemaVersion = 4;
 
     // Opens the file, creating it and its tables when missing and bringing an
     // older schema up to date. Throws sql::Error.

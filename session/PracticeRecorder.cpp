@@ -172,6 +172,7 @@ std::string PracticeRecorder::qsoJudged(const MainState& state, const JudgedQso&
     q.exchange2Right = judged.exchange2Right;
     q.points = judged.points;
     q.bonus = judged.bonus;
+    q.pileupSize = judged.pileupSize;
     // The requests made since the QSO before belong to this one.
     q.requests = {now.callRequests - requestsBefore_.callRequests, now.nameRequests - requestsBefore_.nameRequests,
                   now.numberRequests - requestsBefore_.numberRequests, now.agnRequests - requestsBefore_.agnRequests};

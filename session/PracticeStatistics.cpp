@@ -205,7 +205,7 @@ PracticeStatistics practiceStatistics(History& history, const HistoryFilter& fil
     // One pass over the QSOs; the typed call is read only where the call was wrong.
     auto s = db.prepare(std::string("SELECT q.session_id, q.speed, q.level, q.call_right, q.exchange1_right, "
                                     "q.exchange2_right, q.points, "
-                                    "CASE WHEN q.call_right THEN NULL ELSE q.typed_call END, q.sent_call") +
+                                    "CASE WHEN q.call_right THEN NULL ELSE q.typed_call END, q.sent_call, q.pileup_size") +
                         (filter.contest.empty() ? " FROM qsos q" : fromQsos) + where.sql);
     where.bind(s);
     struct SessionSums {
@@ -220,6 +220,7 @@ PracticeStatistics practiceStatistics(History& history, const HistoryFilter& fil
     std::map<std::int32_t, AccuracyBucket> byLevel;
     std::array<std::array<SentAndMissed, speedBandCount>, characterSlots> characterBands{};
     SpeedBands allBands{};
+    std::map<std::int32_t, AccuracyBucket> byPileup;
     std::vector<std::pair<std::string, std::string>> wrong;
     FieldErrors& errors = stats.fieldErrors;
     while (s.step()) {
@@ -233,7 +234,9 @@ PracticeStatistics practiceStatistics(History& history, const HistoryFilter& fil
         sums.points += s.integer(6);
         const auto speed = static_cast<std::int32_t>(s.integer(1));
         const auto level = static_cast<std::int32_t>(s.integer(2)) / levelStep * levelStep;
-        for (auto [bucket, value] : {std::pair{&bySpeed, speed}, std::pair{&byLevel, level}}) {
+        const auto pileup = static_cast<std::int32_t>(s.integer(9));
+        for (auto [bucket, value] :
+             {std::pair{&bySpeed, speed}, std::pair{&byLevel, level}, std::pair{&byPileup, pileup}}) {
             AccuracyBucket& b = (*bucket)[value];
             b.value = value;
             ++b.qsos;
@@ -272,6 +275,8 @@ PracticeStatistics practiceStatistics(History& history, const HistoryFilter& fil
         stats.bySpeed.push_back(bucket);
     for (const auto& [value, bucket] : byLevel)
         stats.byLevel.push_back(bucket);
+    for (const auto& [value, bucket] : byPileup)
+        stats.byPileup.push_back(bucket);
     stats.miscopies = countMiscopies(wrong, topMiscopies);
     stats.comfortableSpeed = comfortableSpeedOf(allBands, thinBucket);
 

@@ -33,7 +33,8 @@ struct SessionProgress {
     std::optional<std::int64_t> claimedScore; // a contest defined by a file: its score
 };
 
-// The QSOs of callers sent at one speed (wpm) or level (percent, in steps of ten).
+// The QSOs of callers sent at one speed (wpm) or level (percent, in steps of
+// ten), or made with one number of callers answering at once.
 struct AccuracyBucket {
     std::int32_t value = 0;
     std::int64_t qsos = 0;
@@ -88,6 +89,7 @@ struct PracticeStatistics {
     std::vector<SessionProgress> sessions;   // every session of the filter, oldest first
     std::vector<AccuracyBucket> bySpeed;
     std::vector<AccuracyBucket> byLevel;
+    std::vector<AccuracyBucket> byPileup;   // by callers answering at once
     FieldErrors fieldErrors;
     std::vector<CharacterMiss> miscopies;     // most frequent first; busts left out
     // Most often miscopied first (by error rate, then by count), characters

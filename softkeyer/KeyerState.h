@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,14 @@ struct Caller {
     int wpm = 25;
     int level = 128;
     std::string lastSent;   // for the again command
+};
+
+// A caller of the pileup the trainer loaded into a slot with its P command.
+struct PileupCaller {
+    std::string call;
+    int pitch = 600;
+    int wpm = 25;
+    int level = 128;
 };
 
 // What the keyer remembers: the current caller, and the top and bottom of its
@@ -42,6 +51,7 @@ public:
     double amplitudeFor(int level) const;
 
     std::optional<Caller> caller;
+    std::array<std::optional<PileupCaller>, 8> pileup;
 
 private:
     bool save() const;

@@ -174,6 +174,34 @@ std::optional<Sounding> SoftKeyer::respond(const KeyerFrame& frame)
         if (caller && !caller->lastSent.empty())
             return fromCaller(caller->lastSent);
         return std::nullopt;
+    case 'P': {
+        // <P,slot,call,exchange1,exchange2,pitch,speed,level,>; the exchange
+        // goes out by D once the caller is worked.
+        if (f.size() < 7)
+            return std::nullopt;
+        const auto slot = fieldNumber(f[0]);
+        const auto p = trailingNumbers(f);
+        if (!slot || *slot < 1 || *slot > static_cast<int>(state_.pileup.size()) || !p)
+            return std::nullopt;
+        state_.pileup[static_cast<std::size_t>(*slot - 1)] =
+            PileupCaller{f[1].substr(0, 16), p->pitch, p->wpm, p->level};
+        return std::nullopt;
+    }
+    case 'K': {
+        if (f.size() < 3)
+            return std::nullopt;
+        const auto slot = fieldNumber(f[0]);
+        const auto delay = fieldNumber(f[1]);
+        const auto times = fieldNumber(f[2]);
+        if (!slot || *slot < 1 || *slot > static_cast<int>(state_.pileup.size()) || !delay || !times ||
+            *times < 1 || *times > 2)
+            return std::nullopt;
+        const auto& p = state_.pileup[static_cast<std::size_t>(*slot - 1)];
+        if (!p || p->call.empty())
+            return std::nullopt;
+        return Sounding{*times == 2 ? p->call + " " + p->call : p->call, p->pitch, p->wpm, p->level, true,
+                        *slot, std::min(*delay, 10000)};
+    }
     case 'V':
     case 'U': {
         const auto level = f.empty() ? std::nullopt : fieldNumber(f[0]);
@@ -206,6 +234,8 @@ void SoftKeyer::feed(std::string_view bytes)
         }
         if (sounding)
             place(*sounding);
+        if (frame.letter == 'Q')
+            silencePileup();
         if (frame.letter == 'V' || frame.letter == 'U') {
             std::lock_guard queueLock(queueMutex_);
             band_.setTopAmplitude(state_.amplitudeFor(255) * fullScale);
@@ -218,7 +248,8 @@ void SoftKeyer::place(const Sounding& sounding)
     KeyingPlan plan = planKeying(sounding.text, sounding.wpm);
     if (plan.marks.empty())
         return;
-    if (sounding.fromCaller && state_.caller)
+    const bool pileup = sounding.slot > 0;
+    if (sounding.fromCaller && !pileup && state_.caller)
         state_.caller->lastSent = plan.sounded;
     const std::int64_t edge = static_cast<std::int64_t>(state_.edgeMs()) * sampleRate / 1000;
     auto transmission = std::make_shared<const Transmission>(
@@ -227,12 +258,15 @@ void SoftKeyer::place(const Sounding& sounding)
 
     // A caller answers after a human pause; the user's own message follows what
     // sounds before it with a word space, so two messages never run together.
-    const std::int64_t pause = sounding.fromCaller
+    const std::int64_t pause = pileup ? static_cast<std::int64_t>(sounding.delayMs) * sampleRate / 1000
+        : sounding.fromCaller
         ? static_cast<std::int64_t>(random_.uniform(callerDelayMinMs, callerDelayMaxMs)) * sampleRate / 1000
         : static_cast<std::int64_t>(7.0 * ditLength(sounding.wpm).count() * sampleRate / 1000.0);
 
     std::optional<std::uint32_t> station;
-    if (sounding.fromCaller && state_.caller)
+    if (pileup)
+        station = static_cast<std::uint32_t>(std::hash<std::string>{}(state_.pileup[static_cast<std::size_t>(sounding.slot - 1)]->call));
+    else if (sounding.fromCaller && state_.caller)
         station = static_cast<std::uint32_t>(std::hash<std::string>{}(state_.caller->call));
 
     // The receiver is tuned to the user's own side tone; designed here, not
@@ -245,18 +279,31 @@ void SoftKeyer::place(const Sounding& sounding)
     {
         std::lock_guard lock(queueMutex_);
         const std::int64_t now = position_.load();
-        // The pause runs from the last key-up to the next key-down, as heard.
-        std::int64_t start =
-            lastEnd_ > 0 ? std::max({now, lastEnd_, lastUp_ + pause - transmission->firstDown()}) : now;
-        // Through the band, the user's own message waits the moment the
-        // receiver takes to go quiet, as a transceiver keys after muting it.
-        if (!sounding.fromCaller && band_.on())
-            start = std::max(start, now + BandStage::muteLead(sampleRate));
-        lastEnd_ = start + transmission->length();
-        lastUp_ = start + transmission->lastUp();
+        std::int64_t start = now;
+        if (pileup) {
+            // Pileup callers start their pause when the line before them has
+            // ended, and sound over each other.
+            start = std::max(now, std::max(lineEnd_, now) + pause - transmission->firstDown());
+        } else {
+            // The pause runs from the last key-up to the next key-down, as heard.
+            if (lastEnd_ > 0)
+                start = std::max({now, lastEnd_, lastUp_ + pause - transmission->firstDown()});
+            // Through the band, the user's own message waits the moment the
+            // receiver takes to go quiet, as a transceiver keys after muting it.
+            if (!sounding.fromCaller && band_.on())
+                start = std::max(start, now + BandStage::muteLead(sampleRate));
+            lineEnd_ = start + transmission->length();
+            lineUp_ = start + transmission->lastUp();
+        }
+        lastEnd_ = std::max(lastEnd_, start + transmission->length());
+        lastUp_ = std::max(lastUp_, start + transmission->lastUp());
         event = SoundingEvent{transmission->plan().sounded, sounding.pitch, sounding.wpm, sounding.level,
-                              start + transmission->firstDown(), start + transmission->lastUp()};
-        queue_.push_back({start, std::move(transmission), station});
+                              start + transmission->firstDown(), start + transmission->lastUp(), sounding.slot};
+        // The queue stays in order of start, as render() expects.
+        Placed placed{start, std::move(transmission), station, sounding.slot};
+        auto at = std::upper_bound(queue_.begin(), queue_.end(), start,
+                                   [](std::int64_t s, const Placed& p) { return s < p.start; });
+        queue_.insert(at, std::move(placed));
         if (tuning)
             tuning = band_.install(std::move(tuning));
     }
@@ -272,9 +319,30 @@ void SoftKeyer::dropWaiting()
     // What is left has started; the pauses now run from its end, or from now.
     lastEnd_ = std::min(lastEnd_, now);
     lastUp_ = std::min(lastUp_, now);
+    lineEnd_ = std::min(lineEnd_, now);
+    lineUp_ = std::min(lineUp_, now);
     for (const Placed& placed : queue_) {
         lastEnd_ = std::max(lastEnd_, placed.start + placed.transmission->length());
         lastUp_ = std::max(lastUp_, placed.start + placed.transmission->lastUp());
+        if (placed.slot == 0) {
+            lineEnd_ = std::max(lineEnd_, placed.start + placed.transmission->length());
+            lineUp_ = std::max(lineUp_, placed.start + placed.transmission->lastUp());
+        }
+    }
+}
+
+// Calls not yet begun are dropped; a call under way is finished, as a station
+// that hears the operator answer someone else lets go of its key.
+void SoftKeyer::silencePileup()
+{
+    std::lock_guard lock(queueMutex_);
+    const std::int64_t now = position_.load();
+    std::erase_if(queue_, [now](const Placed& p) { return p.slot > 0 && p.start >= now; });
+    lastEnd_ = lineEnd_;
+    lastUp_ = lineUp_;
+    for (const Placed& p : queue_) {
+        lastEnd_ = std::max(lastEnd_, p.start + p.transmission->length());
+        lastUp_ = std::max(lastUp_, p.start + p.transmission->lastUp());
     }
 }
 

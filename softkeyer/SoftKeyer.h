@@ -27,6 +27,10 @@ struct Sounding {
     int level = 128;
     bool fromCaller = false;
     bool atLimit = false;   // the calibration message: sounds at the limit just set
+    // A pileup caller's call: its slot 1..8 (0 for everything else) and its
+    // pause, counted from the end of what the keyer had to sound before it.
+    int slot = 0;
+    int delayMs = 0;
 };
 
 // A transmission as it was placed on the keyer's time line, in samples since the
@@ -38,6 +42,7 @@ struct SoundingEvent {
     int level = 0;
     std::int64_t down = 0;
     std::int64_t up = 0;
+    int slot = 0;   // the pileup caller's slot; 0 for the side tone and the current caller
     double startMs() const { return static_cast<double>(down) * 1000.0 / sampleRate; }
     double endMs() const { return static_cast<double>(up) * 1000.0 / sampleRate; }
 };
@@ -85,6 +90,7 @@ private:
     void place(const Sounding& sounding);
     // What a level command asks of the time line (morse/CalibrationTone.h).
     void dropWaiting();
+    void silencePileup();
 
     KeyerState& state_;
     Random& random_;
@@ -101,6 +107,7 @@ private:
         std::int64_t start;
         std::shared_ptr<const Transmission> transmission;
         std::optional<std::uint32_t> station;   // whose signal; none for the side tone
+        int slot = 0;
     };
     BandStage band_;
     std::vector<BandVoice> voices_;
@@ -108,6 +115,10 @@ private:
     std::deque<Placed> queue_;
     std::int64_t lastEnd_ = 0;
     std::int64_t lastUp_ = 0;
+    // The same for the one-after-another line alone: pileup calls sound over
+    // each other and start from the end of that line.
+    std::int64_t lineEnd_ = 0;
+    std::int64_t lineUp_ = 0;
     std::atomic<std::int64_t> position_{0};
 };
 

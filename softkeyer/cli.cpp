@@ -167,8 +167,12 @@ Parsed parse(int argc, char** argv)
 
 void printEvent(const SoundingEvent& e)
 {
-    std::printf("{\"text\":\"%s\",\"pitch\":%d,\"wpm\":%d,\"level\":%d,\"start_ms\":%.3f,\"end_ms\":%.3f}\n",
+    // A pileup caller's line names its slot, so overlapping calls can be told apart.
+    std::printf("{\"text\":\"%s\",\"pitch\":%d,\"wpm\":%d,\"level\":%d,\"start_ms\":%.3f,\"end_ms\":%.3f",
                 e.text.c_str(), e.pitch, e.wpm, e.level, e.startMs(), e.endMs());
+    if (e.slot > 0)
+        std::printf(",\"caller\":%d", e.slot);
+    std::printf("}\n");
     std::fflush(stdout);
 }
 

@@ -203,7 +203,15 @@ void TfmMain::buildEntryGroup(QWidget* parent)
     ebEntry->setFont(narrow);
     ebEntry->setMinimumHeight(39);
     ebEntry->installEventFilter(this);
-    box->addWidget(ebEntry);
+    lbDupe = new QLabel("DUPE", gbEntry);
+    lbDupe->setObjectName("lbDupe");
+    lbDupe->setStyleSheet("color: red; font-weight: bold;");
+    lbDupe->hide();
+    auto* entryRow = new QHBoxLayout;
+    entryRow->addWidget(ebEntry, 1);
+    entryRow->addWidget(lbDupe);
+    box->addLayout(entryRow);
+    connect(ebEntry, &QLineEdit::textEdited, this, &TfmMain::ebEntryChange);
 
     bnCallCQ = functionKey("bnCallCQ", "F1-CQ", gbEntry);
     bnExchange = functionKey("bnExchange", "F2 - Exch", gbEntry);
@@ -401,6 +409,12 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event)
 void TfmMain::ebEntryKeyPress(int)
 {
     trainer_->flow().keyEnter();
+}
+
+void TfmMain::ebEntryChange()
+{
+    if (trainer_)
+        trainer_->flow().entryEdited();
 }
 
 void TfmMain::ebEntryKeyUp(int key)
@@ -722,6 +736,11 @@ void TfmMain::applyWindowLayout(const WindowLayout& layout)
 void TfmMain::setLiveScore(const std::string& text)
 {
     lblLiveScore->setText(fromLocal(text));
+}
+
+void TfmMain::setDupeMark(bool shown)
+{
+    lbDupe->setVisible(shown);
 }
 
 void TfmMain::Statistics1Click()

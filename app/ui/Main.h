@@ -63,6 +63,7 @@ public:
     WindowLayout windowLayout() const override;
     void applyWindowLayout(const WindowLayout& layout) override;
     void setLiveScore(const std::string& text) override;
+    void setDupeMark(bool shown) override;
 
     // The controls, by their names, for the window tests.
     QLineEdit* ebEntry = nullptr;
@@ -88,6 +89,8 @@ public:
     QMenu* mnTools = nullptr;
     // The status line under the groups: the running score of the session.
     QLabel* lblLiveScore = nullptr;
+    // "DUPE" beside the entry when the typed call is already logged.
+    QLabel* lbDupe = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -105,6 +108,7 @@ private:
     void FormActivate();
     void ebEntryKeyPress(int key);
     void ebEntryKeyUp(int key);
+    void ebEntryChange();
     void bnCallCQClick();
     void bnExchangeClick();
     void bnThankYouClick();

@@ -34,6 +34,21 @@ uint8_t queueHead = 0;
 uint8_t queueCount = 0;
 bool headSounding = false;
 
+// A pileup caller's call waiting its turn. With one tone the callers take
+// turns, each after its own pause, whenever the queue above has nothing to
+// sound; the call's text stays in the caller rules' slot until it starts.
+struct PendingCall {
+    uint8_t slot;
+    bool twice;
+    uint16_t pitch;
+    uint8_t wpm;
+    uint8_t level;
+    uint16_t pauseTicks;
+};
+PendingCall calls[morse::pileupSlots];
+uint8_t callCount = 0;
+char callText[morse::pileupCallCapacity];
+
 morse::FrameReader<frameCapacity> reader;
 morse::CallerRules<frameCapacity> rules;
 LevelRange levels;
@@ -85,14 +100,37 @@ void enqueue(const morse::Sounding& s)
 }
 
 // The transmissions that have not started go; the one sounding ends as it is.
-void dropWaiting() { queueCount = headSounding ? 1 : 0; }
+void dropWaiting()
+{
+    queueCount = headSounding ? 1 : 0;
+    callCount = 0;
+}
+
+void enqueueCall(const morse::Sounding& s)
+{
+    if (callCount == morse::pileupSlots)
+        return;   // a slot calls again before its last call sounded: one is enough
+    PendingCall& c = calls[callCount++];
+    c.slot = s.slot;
+    c.twice = s.twice;
+    c.pitch = s.pitch;
+    c.wpm = s.wpm;
+    c.level = s.level;
+    c.pauseTicks = static_cast<uint16_t>(ticksFromMs(s.delayMs));
+}
 
 void handle(const morse::Frame& frame)
 {
     const morse::Response r = rules.respond(frame);
     switch (r.effect) {
     case morse::Effect::Sound:
-        enqueue(r.sounding);
+        if (r.sounding.slot > 0)
+            enqueueCall(r.sounding);
+        else
+            enqueue(r.sounding);
+        break;
+    case morse::Effect::Silence:
+        callCount = 0;   // the call being sounded is finished
         break;
     case morse::Effect::SetTop:
     case morse::Effect::SetBottom:
@@ -108,8 +146,20 @@ void handle(const morse::Frame& frame)
     }
 }
 
-// Starts the next transmission once the one before has ended: the level goes
-// to the potentiometer first, then the keying interrupt takes over.
+// The level goes to the potentiometer first, then the keying interrupt takes over.
+void startAfterPause(const Keyed& k, uint8_t wiper, uint16_t pauseTicks)
+{
+    setPotentiometer(wiper);
+    // The pause runs from the last key-up; an unsigned difference stays right
+    // however long the keyer has been idle (the tick count wraps after 12 days).
+    uint32_t up = 0;
+    uint32_t start = ticksNow();
+    if (lastKeyUp(up) && start - up < pauseTicks)
+        start = up + pauseTicks;
+    startKeying(k, start);
+}
+
+// Starts the next transmission once the one before has ended.
 void serviceQueue()
 {
     if (keyingBusy())
@@ -119,22 +169,30 @@ void serviceQueue()
         queueHead = static_cast<uint8_t>((queueHead + 1) % queueSize);
         --queueCount;
     }
-    if (queueCount == 0)
+    if (queueCount == 0) {
+        if (callCount == 0)
+            return;
+        const PendingCall c = calls[0];
+        --callCount;
+        for (uint8_t i = 0; i < callCount; ++i)
+            calls[i] = calls[i + 1];
+        const morse::Slice call = rules.pileupCallOf(c.slot);
+        for (uint8_t i = 0; i < call.length && i < sizeof callText; ++i)
+            callText[i] = call.data[i];
+        Keyed k;
+        k.text = morse::RepeatedText{morse::Slice{callText, call.length < sizeof callText ? call.length : sizeof callText}, c.twice};
+        k.wpm = c.wpm;
+        k.tone = toneSetting(c.pitch);
+        startAfterPause(k, morse::placedLevel(c.level, levels.bottom, levels.top), c.pauseTicks);
         return;
+    }
     const Queued& q = queue[queueHead];
-    setPotentiometer(q.wiper);
     Keyed k;
     k.text = morse::RepeatedText{morse::Slice{q.text, q.length}, q.twice};
     k.wpm = q.wpm;
     k.tone = toneSetting(q.pitch);
-    // The pause runs from the last key-up; an unsigned difference stays right
-    // however long the keyer has been idle (the tick count wraps after 12 days).
-    uint32_t up = 0;
-    uint32_t start = ticksNow();
-    if (lastKeyUp(up) && start - up < q.pauseTicks)
-        start = up + q.pauseTicks;
     headSounding = true;
-    startKeying(k, start);
+    startAfterPause(k, q.wiper, q.pauseTicks);
 }
 
 } // namespace

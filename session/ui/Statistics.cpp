@@ -214,7 +214,8 @@ TfmStatistics::TfmStatistics(History& history, const PathCatalogue& paths, Dialo
     QGridLayout* speedLevel = page("Speed and level");
     chSpeed = addChart(speedLevel, 0, 0, "chSpeed", "Perfect QSOs by caller speed (click a bar for its QSOs)", this);
     chLevel = addChart(speedLevel, 1, 0, "chLevel", "Perfect QSOs by caller level (click a bar for its QSOs)", this);
-    for (QChart* chart : {chSpeed, chLevel})
+    chPileup = addChart(speedLevel, 2, 0, "chPileup", "Perfect QSOs by callers at once", this);
+    for (QChart* chart : {chSpeed, chLevel, chPileup})
         chart->legend()->setVisible(true);
     QGridLayout* fields = page("Fields");
     chFields = addChart(fields, 0, 0, "chFields", "Errors by field (click a bar for its QSOs)", this);
@@ -379,6 +380,7 @@ void TfmStatistics::drawPage(int page)
     case SpeedLevelPage:
         drawAccuracy(chSpeed, shown_.bySpeed, "bsSpeedAccuracy", "Caller speed (wpm)", QsoSelection::Kind::Speed);
         drawAccuracy(chLevel, shown_.byLevel, "bsLevelAccuracy", "Caller level (%)", QsoSelection::Kind::Level);
+        drawAccuracy(chPileup, shown_.byPileup, "bsPileupAccuracy", "Callers at once", std::nullopt);
         break;
     case FieldsPage: drawFieldErrors(); break;
     case CharactersPage: drawCharacters(); break;
@@ -496,7 +498,7 @@ void TfmStatistics::drawProgress()
 }
 
 void TfmStatistics::drawAccuracy(QChart* chart, const std::vector<AccuracyBucket>& buckets, const char* setName,
-                                 const QString& axisTitle, QsoSelection::Kind kind)
+                                 const QString& axisTitle, std::optional<QsoSelection::Kind> kind)
 {
     clearChart(chart);
     // Buckets of few QSOs go in a pale set of their own: the same height, read with care.
@@ -525,11 +527,13 @@ void TfmStatistics::drawAccuracy(QChart* chart, const std::vector<AccuracyBucket
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(categories);
     series->attachAxis(y);
-    const QString unit = kind == QsoSelection::Kind::Speed ? " wpm" : " % level";
+    if (!kind)
+        return;   // no list of QSOs behind these bars
+    const QString unit = *kind == QsoSelection::Kind::Speed ? " wpm" : " % level";
     connect(series, &QAbstractBarSeries::clicked, this, [this, buckets, kind, unit](int index, QBarSet*) {
         const auto i = static_cast<std::size_t>(index);
         if (i < buckets.size())
-            showQsosBehind({kind, buckets[i].value}, "callers at " + QString::number(buckets[i].value) + unit);
+            showQsosBehind({*kind, buckets[i].value}, "callers at " + QString::number(buckets[i].value) + unit);
     });
 }
 

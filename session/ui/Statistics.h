@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QDialog>
 
 #include <functional>
@@ -77,7 +79,7 @@ private:
     void drawPage(int page);
     void drawProgress();
     void drawAccuracy(QChart* chart, const std::vector<AccuracyBucket>& buckets, const char* setName,
-                      const QString& axisTitle, QsoSelection::Kind kind);
+                      const QString& axisTitle, std::optional<QsoSelection::Kind> kind);
     void drawFieldErrors();
     void drawCharacters();
     void drawSessions();
@@ -96,6 +98,7 @@ private:
     QChart* chComfort = nullptr;
     QChart* chSpeed = nullptr;
     QChart* chLevel = nullptr;
+    QChart* chPileup = nullptr;
     QChart* chFields = nullptr;
     QChart* chCharacters = nullptr;
 };

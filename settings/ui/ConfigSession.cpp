@@ -6,10 +6,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "core/Prompts.h"
 #include "core/ui/Widgets.h"
+#include "settings/PileupSettings.h"
 #include "settings/SettingsFile.h"
 
 namespace zpt {
@@ -42,6 +44,10 @@ TfmConfigSession::TfmConfigSession(Prompts& prompts, QWidget* parent) : QDialog(
     ckbPrefillBonus = leftCaptioned("ckbPrefillBonus", "Give Bonus for Pre-Filled Names", this);
     ckbPrefillBonus->setToolTip("Give bonus points for each correctly pre-filled name.");
     ckbRandom = leftCaptioned("ckbRandom", "Randomize the Callers", this);
+    seCallersAtOnce = new QSpinBox(this);
+    seCallersAtOnce->setObjectName("seCallersAtOnce");
+    seCallersAtOnce->setRange(1, 8);
+    seCallersAtOnce->setToolTip("How many callers answer each CQ at once; 1 is one caller at a time.");
     bnApply = makeButton(this, "Apply", "bnApply");
     bnCancel = makeButton(this, "Cancel", "bnCancel");
     bnCancel->setToolTip("Close without making changes");
@@ -54,6 +60,13 @@ TfmConfigSession::TfmConfigSession(Prompts& prompts, QWidget* parent) : QDialog(
     column->addLayout(length);
     for (auto* box : {ckbRubberClock, ckbPrefillBonus, ckbRandom})
         column->addWidget(box, 0, Qt::AlignLeft);
+    auto* pileup = new QHBoxLayout;
+    auto* callersLabel = new QLabel("Callers at once", this);
+    callersLabel->setBuddy(seCallersAtOnce);
+    pileup->addWidget(callersLabel);
+    pileup->addWidget(seCallersAtOnce);
+    pileup->addStretch();
+    column->addLayout(pileup);
     column->addLayout(buttonRow({bnApply, bnCancel}));
     column->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -103,6 +116,7 @@ void TfmConfigSession::showControls(const SessionConfigControls& c)
 std::optional<SessionConfig> TfmConfigSession::execute(const SessionConfigRequest& request)
 {
     settingsPath_ = request.settingsPath;
+    pileupPath_ = request.pileupPath;
     contest_ = request.contest;
     ckbOpenEnd->setChecked(request.openEnded);
     ckbRandom->setChecked(request.randomCallers);
@@ -116,6 +130,7 @@ void TfmConfigSession::FormActivate()
 {
     applied_ = false;
     showControls(loadConfigControls(settingsPath_, contest_, controls()));
+    seCallersAtOnce->setValue(pileupPath_.empty() ? 1 : readCallersAtOnce(pileupPath_));
 }
 
 void TfmConfigSession::bnApplyClick()
@@ -126,6 +141,8 @@ void TfmConfigSession::bnApplyClick()
         return;
     }
     writeSessionConfig(settingsPath_, config);
+    if (!pileupPath_.empty())
+        writeCallersAtOnce(pileupPath_, seCallersAtOnce->value());
     applied_ = true;
     accept();
 }

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QPushButton;
+class QSpinBox;
 
 namespace zpt {
 
@@ -29,6 +30,7 @@ public:
     QCheckBox* ckbRubberClock = nullptr;
     QCheckBox* ckbPrefillBonus = nullptr;
     QCheckBox* ckbRandom = nullptr;
+    QSpinBox* seCallersAtOnce = nullptr;   // kept apart, in PileupRestart.rst
     QPushButton* bnApply = nullptr;
     QPushButton* bnCancel = nullptr;
 
@@ -42,6 +44,7 @@ private:
 
     Prompts& prompts_;
     std::string settingsPath_;
+    std::string pileupPath_;
     Contest contest_ = Contest::VexilZpt;
     bool applied_ = false;
 };

@@ -348,6 +348,8 @@ public:
     int layoutsApplied = 0;
 
     void setLiveScore(const std::string& text) override { liveScore = text; }
+    void setDupeMark(bool shown) override { dupeMark = shown; }
+    bool dupeMark = false;
     std::string liveScore;
 };
 

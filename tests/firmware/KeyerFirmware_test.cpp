@@ -511,6 +511,29 @@ TEST_F(KeyerFirmwareTest, theKeyingTickInterruptTakesASmallPartOfATick)
     std::printf("keyer figures: keying tick interrupt at most %llu cycles (%.1f us, %.1f %% of a tick)\n",
                 static_cast<unsigned long long>(longest), longest / 16.0, 100.0 * longest / tickCycles);
     EXPECT_LT(longest, tickCycles / 10);
+
+// With one tone the pileup takes turns: each call after the one before it, after
+// its own pause; the silence command drops the calls not yet begun.
+TEST_F(KeyerFirmwareTest, pileupCallersSoundOneAfterAnotherUntilTheyFallSilent)
+{
+    send(messageCommand("CQ", "600", "25", 127), 0);
+    send("<P,1,K1ABC,BOB,12,500,25,200,>", 0);
+    send("<P,2,W2XYZ,ANN,7,700,30,150,>", 0);
+    send("<P,3,G3AAA,TOM,99,800,22,100,>", 0);
+    send("<K,1,100,1,>", 0);
+    send("<K,2,300,2,>", 0);
+    send("<K,3,200,1,>", 5500);   // W2XYZ is under way by now
+    send("<Q,>", 0);
+    listen();
+
+    const auto heard = transmissions(*keyer);
+    EXPECT_EQ(textsOf(heard), (std::vector<std::string>{"CQ", "K1ABC", "W2XYZ W2XYZ"}));
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_NEAR(heard[1].pitch, 500, 0.5);
+    EXPECT_NEAR(heard[2].pitch, 700, 0.5);
+    EXPECT_EQ(heard[2].wiper, 150);
+    const double pause = heard[2].marks.front().downMs - heard[1].marks.back().upMs;
+    EXPECT_NEAR(pause, 300.0, 1.5);
 }
 
 } // namespace

@@ -52,6 +52,19 @@ const RuleCase ruleCases[] = {
     {"<D,W9XY,ANN,,500,20,100,><X,W9XY,><R,><C,>", {"ANN", "W9XY"}},   // no exchange 2
     {"<D,W9XY,ANN,7,500,20,100,><A,><C,>", {"W9XY"}},                  // a new caller has sent nothing
     {"<D,W9XY,ANN,7,5x0,20,100,><C,>", {"K1ABC"}},                     // a damaged caller is not taken
+    // Pileup callers: loaded into a slot, calling once or twice, apart from the current caller.
+    {"<P,2,W9XY,ANN,7,500,20,100,><K,2,300,1,>", {"W9XY"}},
+    {"<P,2,W9XY,ANN,7,500,20,100,><K,2,0,2,>", {"W9XY W9XY"}},
+    {"<P,8,W9XY,ANN,7,500,20,100,><K,8,99999,1,>", {"W9XY"}},           // the pause is held to 10 s
+    {"<K,3,100,1,>", {}},                                               // an empty slot is silent
+    {"<P,9,W9XY,ANN,7,500,20,100,><K,9,100,1,>", {}},                   // slots are 1..8
+    {"<P,0,W9XY,ANN,7,500,20,100,><K,0,100,1,>", {}},
+    {"<P,2,W9XY,ANN,7,500,20,100,><K,2,100,3,>", {}},                   // once or twice only
+    {"<P,2,W9XY,ANN,7,500,20,100,><K,2,x,1,><K,2,100,>", {}},
+    {"<P,2,W9XY,ANN,7,5x0,20,100,><K,2,100,1,>", {}},                   // a damaged caller is not taken
+    {"<P,2,W9XY,ANN,7,500,20,100,><P,2,N0QQ,ED,8,500,20,100,><K,2,0,1,>", {"N0QQ"}},
+    {"<C,><P,2,W9XY,ANN,7,500,20,100,><K,2,0,1,><A,>", {"K1ABC", "W9XY", "K1ABC"}},   // A is the current caller's
+    {"<P,2,W9XY,ANN,7,500,20,100,><Q,><C,><X,K1ABC,>", {"K1ABC", "BOB 123"}},         // Q leaves the current caller
 };
 
 // What the text sounds as: upper case, only what has a code, blanks collapsed.
