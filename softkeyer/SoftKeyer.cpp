@@ -199,7 +199,7 @@ std::optional<Sounding> SoftKeyer::respond(const KeyerFrame& frame)
         const auto& p = state_.pileup[static_cast<std::size_t>(*slot - 1)];
         if (!p || p->call.empty())
             return std::nullopt;
-        return Sounding{*times == 2 ? p->call + " " + p->call : p->call, p->pitch, p->wpm, p->level, true,
+        return Sounding{*times == 2 ? p->call + " " + p->call : p->call, p->pitch, p->wpm, p->level, true, false,
                         *slot, std::min(*delay, 10000)};
     }
     case 'V':

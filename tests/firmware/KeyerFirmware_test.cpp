@@ -511,6 +511,7 @@ TEST_F(KeyerFirmwareTest, theKeyingTickInterruptTakesASmallPartOfATick)
     std::printf("keyer figures: keying tick interrupt at most %llu cycles (%.1f us, %.1f %% of a tick)\n",
                 static_cast<unsigned long long>(longest), longest / 16.0, 100.0 * longest / tickCycles);
     EXPECT_LT(longest, tickCycles / 10);
+}
 
 // With one tone the pileup takes turns: each call after the one before it, after
 // its own pause; the silence command drops the calls not yet begun.

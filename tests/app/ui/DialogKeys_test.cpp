@@ -56,7 +56,7 @@ const WindowCase windows[] = {
          folder.write("ConfigRestart.rst", "SESSION_DURATION=10\r\nOPEN_ENDED=NO\r\n");
          whileOpen(window, act);
          return window
-             .execute(SessionConfigRequest{folder.file("ConfigRestart.rst"), false, false, Contest::VexilZpt})
+             .execute(SessionConfigRequest{folder.file("ConfigRestart.rst"), false, false, Contest::VexilZpt, folder.file("PileupRestart.rst")})
              .has_value();
      }},
     {"Setting Up User Information",

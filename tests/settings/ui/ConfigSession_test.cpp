@@ -20,7 +20,7 @@ struct ConfigSessionWindow : ::testing::Test {
     test::TempFolder folder;
     test::FakePrompts prompts;
     TfmConfigSession window{prompts};
-    SessionConfigRequest request{folder.file("ConfigRestart.rst"), false, false, Contest::VexilZpt};
+    SessionConfigRequest request{folder.file("ConfigRestart.rst"), false, false, Contest::VexilZpt, folder.file("PileupRestart.rst")};
 
     // Shows the window and acts on it while it is open, as a user would.
     std::optional<SessionConfig> run(const std::function<void()>& act)
