@@ -60,7 +60,9 @@ public:
     static constexpr std::size_t maxInterferers = 2;
     static constexpr std::size_t chunk = 256;
     static constexpr double muteRampSeconds = 0.003;
-    static constexpr double semiBreakInSeconds = 0.2;  // the band comes back this long after a message
+    // The band comes back this long after a message: short enough that a caller
+    // answering 0.1 s after the CQ is heard from its first element.
+    static constexpr double semiBreakInSeconds = 0.08;
 
     // What the receiver is set to, with all that is designed for it.
     struct Tuning {

@@ -33,6 +33,13 @@ TEST(UnderAWindowManager, theMainWindowOpensAtTheSizeItClosedAt)
     std::vector<std::pair<int, int>> sizes;
     for (int start = 0; start < 3; ++start) {
         ChildProcess trainer(folder.trainerStart(display.environment()));
+        // The first start in a new folder offers to start practising at once;
+        // declined, the program goes on as before.
+        if (start == 0) {
+            const auto offer = display.waitForWindow("^Start Practising$", windowTimeout);
+            ASSERT_TRUE(offer) << folder.read("trainer-errors.txt");
+            ASSERT_TRUE(display.key(*offer, {"alt+n"}));
+        }
         // From the second start on, the stored contest is offered first.
         if (start > 0) {
             const auto question = display.waitForWindow("^Current Contest$", windowTimeout);
