@@ -3,6 +3,7 @@
 #include <QBarSet>
 #include <QAbstractBarSeries>
 #include <QChart>
+#include <QXYSeries>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
@@ -104,7 +105,7 @@ struct StatisticsWindow : ::testing::Test {
     {
         for (QAbstractSeries* s : allSeries(window))
             if (s->objectName() == name)
-                return static_cast<QLineSeries*>(s)->points();
+                return static_cast<QXYSeries*>(s)->points();   // line and scatter series alike
         ADD_FAILURE() << "no series " << name;
         return {};
     }
