@@ -83,8 +83,8 @@ void filterFigures()
 void staticFigures()
 {
     std::printf("Static (30 crash bursts a minute, noise -30 dB, 60 s): level in the passband over the level\n"
-                "at 2-6 kHz, and the share of the heard energy above 1.5 kHz\n");
-    for (int bandwidth : {250, 500, 1000}) {
+                "from one bandwidth off (at least 2 kHz) to 6 kHz, and the share of the heard energy above the band\n");
+    for (int bandwidth : BandConditions::bandwidths) {
         BandConditions band = presetConditions(BandPreset::Heavy);
         band.bandwidthHz = bandwidth;
         band.fading = false;
@@ -94,16 +94,17 @@ void staticFigures()
         const double centre = std::max(600.0, bandwidth / 2.0 + 200.0);
         const double inside = listen::powerAt(heard, centre, sampleRate);
         double outside = 0;
-        for (double hz = 2000; hz <= 6000; hz += 250)
+        const double beside = std::max(2000.0, centre + bandwidth);
+        for (double hz = beside; hz <= 6000; hz += 250)
             outside = std::max(outside, listen::powerAt(heard, hz, sampleRate));
         double total = 0, high = 0;
         for (double hz = 10; hz < 12000; hz += 10) {
             const double p = listen::powerAt(heard, hz, sampleRate);
             total += p;
-            high += hz > 1500 ? p : 0.0;
+            high += hz > beside ? p : 0.0;
         }
-        std::printf("  %4d Hz: in band over 2-6 kHz %5.1f dB; energy above 1.5 kHz %.2e of all\n", bandwidth,
-                    10.0 * std::log10(inside / outside), high / total);
+        std::printf("  %4d Hz: in band over %.0f-6000 Hz %5.1f dB; energy above %.0f Hz %.2e of all\n", bandwidth,
+                    beside, 10.0 * std::log10(inside / outside), beside, high / total);
     }
     std::printf("\n");
 }
@@ -128,8 +129,8 @@ void sideToneFigures()
             float peak = 0;
             for (float v : mix)
                 peak = std::max(peak, std::abs(v));
-            std::printf("  %-6s %-4s peak %.4f over %.0f s\n", std::string(presetName(preset)).c_str(),
-                        qsk ? "QSK" : "semi", peak, mix.size() / double(sampleRate));
+            std::printf("  %-6s %-4s peak %.4f (%.2f dBFS) over %.0f s\n", std::string(presetName(preset)).c_str(),
+                        qsk ? "QSK" : "semi", peak, 20.0 * std::log10(peak), mix.size() / double(sampleRate));
             if (!band.on())
                 break;
         }
@@ -315,13 +316,22 @@ int underrunFigures(double seconds)
 
 int main(int argc, char** argv)
 {
-    const bool figures = argc < 2 || std::string(argv[1]) != "--underruns";
-    if (!figures)
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--underruns")
         return underrunFigures(argc > 2 ? std::atof(argv[2]) : 600.0);
-    filterFigures();
-    staticFigures();
-    sideToneFigures();
-    timingAndPitchFigures();
+    // --costs: the render costs alone, for a profiler.
+    const bool costsOnly = first == "--costs";
+    if (costsOnly) {
+        argv[1] = argv[0];
+        --argc;
+        ++argv;
+    }
+    if (!costsOnly) {
+        filterFigures();
+        staticFigures();
+        sideToneFigures();
+        timingAndPitchFigures();
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -9,7 +9,8 @@ namespace zpt::softkeyer {
 // The band's own random numbers: seeded, so a render can be repeated sample for
 // sample, and owned by each stage, so nothing is shared between threads (the
 // library's noise generators draw from one global, unseeded source).
-// splitmix64 seeds xoshiro256**; normals by the Box-Muller transform.
+// splitmix64 seeds xoshiro256**; normals by Marsaglia's polar method (no
+// sine or cosine: the noise draws one normal for every sample).
 class BandRandom {
 public:
     explicit BandRandom(std::uint64_t seed)
@@ -51,11 +52,26 @@ public:
             haveSpare_ = false;
             return spare_;
         }
-        const double r = std::sqrt(-2.0 * std::log(uniform()));
-        const double a = 2.0 * std::numbers::pi * uniform();
-        spare_ = r * std::sin(a);
+        double u, v, s;
+        do {
+            u = 2.0 * uniform() - 1.0;
+            v = 2.0 * uniform() - 1.0;
+            s = u * u + v * v;
+        } while (s >= 1.0 || s == 0.0);
+        const double f = std::sqrt(-2.0 * std::log(s) / s);
+        spare_ = v * f;
         haveSpare_ = true;
-        return r * std::cos(a);
+        return u * f;
+    }
+
+    // Zero mean, unit variance, flat between -sqrt 3 and sqrt 3: the band's
+    // white noise, one a sample. What the receiver hears of it through a
+    // filter hundreds of samples long is Gaussian all the same, at a fraction
+    // of the cost of a normal number.
+    float white()
+    {
+        constexpr float scale = 2.0f * 1.7320508f * 0x1.0p-24f;
+        return static_cast<float>(next() >> 40) * scale - 1.7320508f;
     }
 
     // Samples until the next event of a Poisson process with the given rate per second.

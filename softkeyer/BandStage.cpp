@@ -212,13 +212,18 @@ void BandStage::renderChunk(std::int64_t from, const std::vector<BandVoice>& voi
                 air[i] += inPhase_[i];
             continue;
         }
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::int64_t t = from + static_cast<std::int64_t>(i);
-            std::complex<float> h = c.slow ? c.slow->gainAt(t) : std::complex<float>(1.0f, 0.0f);
-            if (c.flutter)
-                h *= c.flutter->gainAt(t);
-            air[i] += h.real() * inPhase_[i] + h.imag() * quadrature_[i];
+        if (c.slow && !c.flutter) {
+            c.slow->apply(from, inPhase_.data(), quadrature_.data(), air, count);
+            continue;
         }
+        // Through both paths, one after the other.
+        std::fill_n(gainRe_.data(), count, 1.0f);
+        std::fill_n(gainIm_.data(), count, 0.0f);
+        if (c.slow)
+            c.slow->multiply(from, gainRe_.data(), gainIm_.data(), count);
+        c.flutter->multiply(from, gainRe_.data(), gainIm_.data(), count);
+        for (std::size_t i = 0; i < count; ++i)
+            air[i] += gainRe_[i] * inPhase_[i] + gainIm_[i] * quadrature_[i];
     }
 
     // The band itself: noise, static and interference, heard only while a session runs.
@@ -232,8 +237,9 @@ void BandStage::renderChunk(std::int64_t from, const std::vector<BandVoice>& voi
         if (c.noiseDb > BandConditions::quietestNoiseDb) {
             // White noise whose share in the reference band has the set level.
             const double sigma = std::pow(10.0, c.noiseDb / 20.0) * top_ * std::sqrt(rate_ / 2.0 / referenceBandHz);
+            const auto level = static_cast<float>(sigma);
             for (std::size_t i = 0; i < count; ++i)
-                band[i] += static_cast<float>(sigma * noiseRandom_.normal());
+                band[i] += level * noiseRandom_.white();
         }
         for (std::size_t i = 0; i < count; ++i) {
             gate_ = running_ ? std::min(1.0f, gate_ + gateStep) : std::max(0.0f, gate_ - gateStep);
@@ -244,21 +250,17 @@ void BandStage::renderChunk(std::int64_t from, const std::vector<BandVoice>& voi
     fillMute(from, own, count);
     const float muteStep = static_cast<float>(1.0 / (muteRampSeconds * rate_));
     const double knee = agcKnee * top_;
+    // The AGC takes its level from what the wide front end passes, and acts
+    // before the narrow filter.
+    roofingState_.process(roofing_, air, level_.data(), count);
+    for (std::size_t i = 0; i < count; ++i)
+        controlled_[i] = agc_.apply(air[i], std::abs(level_[i]), knee);
+    float* heard = level_.data();
+    selectivityState_.process(tuning_->selectivity, controlled_.data(), heard, count, true);
     for (std::size_t i = 0; i < count; ++i) {
-        // The AGC takes its level from what the wide front end passes, and
-        // acts before the narrow filter.
-        const double level = std::abs(roofingState_.process(roofing_, air[i]));
-        const float controlled = agc_.apply(air[i], level, knee);
-        float heard = selectivityState_.process(tuning_->selectivity, controlled);
-        if (controlled == 0.0f && std::abs(heard) < 1e-6f) {
-            // What rings on after the band fell silent is far below hearing;
-            // ended here, silence is silence again.
-            selectivityState_.reset();
-            heard = 0.0f;
-        }
-        heard = limiter_.apply(heard, std::abs(heard), ceiling);
+        const float limited = limiter_.apply(heard[i], std::abs(heard[i]), ceiling);
         mute_ += std::clamp(muteTarget_[i] - mute_, -muteStep, muteStep);
-        out[i] = std::clamp(out[i] + heard * (1.0f - mute_), -1.0f, 1.0f);
+        out[i] = std::clamp(out[i] + limited * (1.0f - mute_), -1.0f, 1.0f);
     }
 }
 
@@ -331,7 +333,7 @@ void BandStage::addStatic(std::int64_t from, float* band, std::size_t count)
             nextClick_ = after(t, crash ? crashClicksPerSecond : clicksPerSecond);
         }
         if (clickEnvelope_ > 1e-9) {
-            band[i] += static_cast<float>(clickEnvelope_ * staticRandom_.normal());
+            band[i] += static_cast<float>(clickEnvelope_) * staticRandom_.white();
             clickEnvelope_ *= clickDecay_;
         }
     }

@@ -176,6 +176,10 @@ private:
     std::array<float, chunk> inPhase_{};
     std::array<float, chunk> quadrature_{};
     std::array<float, chunk> muteTarget_{};
+    std::array<float, chunk> gainRe_{};
+    std::array<float, chunk> gainIm_{};
+    std::array<float, chunk> level_{};
+    std::array<float, chunk> controlled_{};
 };
 
 } // namespace zpt::softkeyer

@@ -31,19 +31,31 @@ public:
     // Adds the tone e(t) sin(wt + phase of h) |h| to out, given the tone
     // e(t) sin(wt) and its quadrature e(t) cos(wt), count samples from `from`.
     void apply(std::int64_t from, const float* inPhase, const float* quadrature, float* out, std::size_t count);
+    // Multiplies the complex gains (re, im) of count samples from `from` by
+    // this path's, as a signal passes through two paths one after the other.
+    void multiply(std::int64_t from, float* re, float* im, std::size_t count);
 
 private:
     static constexpr int halfTaps = 21;   // the Gaussian kernel to 3.5 of its deviations either side
+    static constexpr int taps = 2 * halfTaps + 1;
 
     std::complex<double> gainAtStep(std::int64_t step);
-    std::complex<double> scatterAtStep(std::int64_t step) const;
+    std::complex<double> scatterAtStep(std::int64_t step);
+    // Calls each(i, h) for the samples from + i, i < count, a step at a time.
+    template <typename Each> void eachGain(std::int64_t from, std::size_t count, Each each);
+    void moveTo(std::int64_t step);
 
     std::uint64_t seed_ = 0;
     double spread_ = 0;
     double steady_ = 1;
     double scatter_ = 0;
     std::int64_t step_ = 48000;
-    double kernel_[2 * halfTaps + 1] = {};
+    double perStep_ = 1.0 / 48000;
+    double kernel_[taps] = {};
+    // The random numbers the kernel covers at the step last summed, oldest first from noiseAt_.
+    std::complex<double> noise_[taps] = {};
+    std::size_t noiseAt_ = 0;
+    std::int64_t noiseStep_ = -1;
     std::int64_t cachedStep_ = -1;
     std::complex<double> from_{1, 0}, to_{1, 0};
 };

@@ -36,6 +36,29 @@ double LookAheadGain::next(double wanted)
 {
     const auto q = wanted >= 1.0 ? static_cast<std::uint32_t>(unity)
                                  : static_cast<std::uint32_t>(std::max(wanted, 0.0) * static_cast<double>(unity));
+    double smooth = 1.0;
+    if (q == unity && least_[leastHead_].gain == unity && firstSum_ == firstBox_ * unity &&
+        secondSum_ == secondBox_ * firstBox_ * unity) {
+        // Nothing in the window asks for less than full gain: every sum and
+        // ring holds the full value, wherever the rings stand.
+        least_[leastHead_] = {at_++, q};
+        leastSize_ = 1;
+    } else {
+        smooth = smoothed(q);
+    }
+    if (smooth <= gain_) {
+        gain_ = smooth;
+        hold_ = holdSamples_;
+    } else if (hold_ > 0) {
+        --hold_;
+    } else {
+        gain_ = std::min(smooth, gain_ * rise_);
+    }
+    return gain_;
+}
+
+double LookAheadGain::smoothed(std::uint32_t q)
+{
     while (leastSize_ > 0 && least_[wrapped(leastHead_ + leastSize_ - 1, window_)].gain >= q)
         --leastSize_;
     least_[wrapped(leastHead_ + leastSize_, window_)] = {at_, q};
@@ -53,17 +76,7 @@ double LookAheadGain::next(double wanted)
     secondSum_ = secondSum_ - secondRing_[secondAt_] + firstSum_;
     secondRing_[secondAt_] = firstSum_;
     secondAt_ = wrapped(secondAt_ + 1, secondBox_);
-    const double smooth = static_cast<double>(secondSum_) / static_cast<double>(firstBox_ * secondBox_ * unity);
-
-    if (smooth <= gain_) {
-        gain_ = smooth;
-        hold_ = holdSamples_;
-    } else if (hold_ > 0) {
-        --hold_;
-    } else {
-        gain_ = std::min(smooth, gain_ * rise_);
-    }
-    return gain_;
+    return static_cast<double>(secondSum_) / static_cast<double>(firstBox_ * secondBox_ * unity);
 }
 
 } // namespace zpt::softkeyer

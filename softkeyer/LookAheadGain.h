@@ -36,6 +36,7 @@ private:
 
     float delayed(float x);
     double next(double wanted);
+    double smoothed(std::uint32_t q);
 
     std::size_t window_;
     std::size_t firstBox_, secondBox_;

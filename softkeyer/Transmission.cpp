@@ -66,35 +66,45 @@ void Transmission::addMark(const Mark& mark, std::int64_t from, float* out, floa
     constexpr std::int64_t anchorEvery = 64;
     const double ds = std::sin(omega_);
     const double dc = std::cos(omega_);
+    auto anchor = [this](std::int64_t k, double& s, double& c) {
+        s = std::sin(omega_ * static_cast<double>(k)) * amplitude_;
+        c = std::cos(omega_ * static_cast<double>(k)) * amplitude_;
+    };
     std::int64_t k = begin - begin % anchorEvery;
     double s = 0, c = 0;
+    anchor(k, s, c);
     for (; k < begin; ++k) {
-        if (k % anchorEvery == 0) {
-            s = std::sin(omega_ * static_cast<double>(k)) * amplitude_;
-            c = std::cos(omega_ * static_cast<double>(k)) * amplitude_;
-        }
         const double ns = s * dc + c * ds;
         c = c * dc - s * ds;
         s = ns;
     }
+    std::int64_t nextAnchor = begin - begin % anchorEvery + anchorEvery;
     float* o = out + (begin - from);
-    for (; k < stop; ++k) {
-        if (k % anchorEvery == 0) {
-            s = std::sin(omega_ * static_cast<double>(k)) * amplitude_;
-            c = std::cos(omega_ * static_cast<double>(k)) * amplitude_;
+    float* q = quadrature ? quadrature + (begin - from) : nullptr;
+    // Rise, steady tone and fall, each in a loop of its own.
+    const std::int64_t steadyFrom = std::min(std::max(begin, riseStart + edge_), stop);
+    const std::int64_t steadyTo = std::max(std::min(fallStart, stop), steadyFrom);
+    auto sound = [&](std::int64_t until, auto envelopeAt) {
+        for (; k < until; ++k) {
+            if (k == nextAnchor) {
+                anchor(k, s, c);
+                nextAnchor += anchorEvery;
+            }
+            const float envelope = envelopeAt(k);
+            *o++ += envelope * static_cast<float>(s);
+            if (q)
+                *q++ += envelope * static_cast<float>(c);
+            const double ns = s * dc + c * ds;
+            c = c * dc - s * ds;
+            s = ns;
         }
-        float envelope = 1.0f;
-        if (k < riseStart + edge_)
-            envelope = rise_[static_cast<std::size_t>(k - riseStart)];
-        else if (k >= fallStart)
-            envelope = 1.0f - rise_[static_cast<std::size_t>(k - fallStart)];
-        *o++ += envelope * static_cast<float>(s);
-        if (quadrature)
-            quadrature[k - from] += envelope * static_cast<float>(c);
-        const double ns = s * dc + c * ds;
-        c = c * dc - s * ds;
-        s = ns;
-    }
+    };
+    sound(steadyFrom, [&](std::int64_t at) { return rise_[static_cast<std::size_t>(at - riseStart)]; });
+    sound(steadyTo, [](std::int64_t) { return 1.0f; });
+    sound(stop, [&](std::int64_t at) {
+        return at < riseStart + edge_ ? rise_[static_cast<std::size_t>(at - riseStart)]
+                                      : 1.0f - rise_[static_cast<std::size_t>(at - fallStart)];
+    });
 }
 
 } // namespace zpt::softkeyer
