@@ -6,6 +6,9 @@
 // session that is idle.
 //
 // Run without arguments; it starts itself with --startup-child for each start-up.
+// --startup measures the start-up only, --stalls the event loop's stalls only.
+// On a busy machine the times wander; the instructions of one start do not:
+// valgrind --tool=callgrind mainwindow_bench --startup-child, against bare_window.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -156,12 +159,15 @@ Start runChild(const std::vector<std::string>& args)
             static_cast<double>(cpuUs) / 1000.0};
 }
 
+// Starts taken in turns with the bare window, so a busy machine slows both alike.
+constexpr int startupRuns = 21;
+
 void measureStartup(const std::string& self)
 {
     std::vector<double> mainMs, mainMiB, bareMs, bareMiB, mainCpu, bareCpu;
     runChild({self, "--startup-child"}); // warm the file cache for both
     runChild({ZPT_BARE_WINDOW});
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < startupRuns; ++i) {
         const Start m = runChild({self, "--startup-child"});
         const Start b = runChild({ZPT_BARE_WINDOW});
         mainMs.push_back(m.ms);
@@ -172,14 +178,14 @@ void measureStartup(const std::string& self)
         bareCpu.push_back(b.cpuMs);
     }
     const double mm = median(mainMs), bm = median(bareMs), mr = median(mainMiB), br = median(bareMiB);
-    std::printf("start-up to window shown (median of 15): main window %.1f ms, bare Qt window %.1f ms, ratio %.2f\n",
-                mm, bm, mm / bm);
-    std::printf("processor time to window shown (median of 15): main window %.1f ms, bare Qt window %.1f ms, "
+    std::printf("start-up to window shown (median of %d): main window %.1f ms, bare Qt window %.1f ms, ratio %.2f\n",
+                startupRuns, mm, bm, mm / bm);
+    std::printf("processor time to window shown (median of %d): main window %.1f ms, bare Qt window %.1f ms, "
                 "ratio %.2f\n",
-                median(mainCpu), median(bareCpu), median(mainCpu) / median(bareCpu));
-    std::printf("peak memory at window shown (median of 15): main window %.1f MiB, bare Qt window %.1f MiB, "
+                startupRuns, median(mainCpu), median(bareCpu), median(mainCpu) / median(bareCpu));
+    std::printf("peak memory at window shown (median of %d): main window %.1f MiB, bare Qt window %.1f MiB, "
                 "ratio %.2f\n",
-                mr, br, mr / br);
+                startupRuns, mr, br, mr / br);
 }
 
 // The far end of a serial line: the program opens the other side of this
@@ -512,6 +518,8 @@ int main(int argc, char** argv)
         return 0;
     }
     measureStartup(zpt::executablePath());
+    if (argc > 1 && std::string(argv[1]) == "--startup")
+        return 0;
     measureKeysAndIdle(argc, argv);
     measureStalls(argc, argv);
     return 0;

@@ -9,6 +9,15 @@ set(ZPT_MAINTAINER_MAIL "zpt-simulator@users.noreply.invalid")
 set(ZPT_DEB_VERSION "${PROJECT_VERSION}-1")
 
 install(TARGETS zpt-simulator RUNTIME DESTINATION bin)
+install(TARGETS zpt-statistics LIBRARY DESTINATION lib/zpt-simulator)
+# CPack's strip keeps the compiler's version note (.comment) in the executables;
+# Debian's packages leave it out.
+install(CODE "
+  foreach(program ZPT-Simulator zpt-softkeyer)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/\${program}\")
+  endforeach()
+")
 install(DIRECTORY data/ DESTINATION share/zpt-simulator)
 install(FILES README.md DESTINATION share/zpt-simulator)
 
@@ -47,15 +56,16 @@ set(CPACK_PACKAGE_NAME zpt-simulator)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "ZPT Simulator developers <${ZPT_MAINTAINER_MAIL}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Morse-code (CW) contest trainer for radio amateurs")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Morse-code (CW) contest trainer for radio amateurs
- ZPT Simulator lets one operator practise a short CW contest against
- simulated callers, sounded by the built-in software keyer through the
- sound card or by a hardware tone generator on a serial port. Every
- contact is worked with the function keys, judged against what the
- caller sent, logged and scored.
- .
- This package holds the trainer (ZPT-Simulator) and the software keyer
- on its own (zpt-softkeyer).")
+# The extended description only: CPack puts the summary above it, indents each
+# line by one blank and turns the empty line into the paragraph mark.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "ZPT Simulator lets one operator practise a short CW contest against
+simulated callers, sounded by the built-in software keyer through the
+sound card or by a hardware tone generator on a serial port. Every
+contact is worked with the function keys, judged against what the
+caller sent, logged and scored.
+
+This package holds the trainer (ZPT-Simulator) and the software keyer
+on its own (zpt-softkeyer).")
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -85,7 +86,7 @@ Parsed parse(int argc, char** argv)
         ->type_name("FILE");
     app.add_flag("--events", o.events,
                  "print one JSON line per transmission: text, pitch, wpm, level and its start and end "
-                 "in ms from the keyer's start");
+                 "in ms from the keyer's start (on standard error when --wav writes to standard output)");
     app.add_option("--edge", edge, "length of the rise and fall of each element in ms (kept)")
         ->type_name("MS")
         ->check(CLI::Range(2, 8));
@@ -165,15 +166,27 @@ Parsed parse(int argc, char** argv)
     return Parsed{o, 0};
 }
 
-void printEvent(const SoundingEvent& e)
+// Where the lines for the reader go (the event lines, the pseudo-terminal's
+// path): standard output, unless the sound itself is written there
+// (--wav /dev/stdout into a pipe), which they would break.
+FILE* linesOutput(const Options& o)
+{
+    struct stat wav {}, out {};
+    if (o.wav && ::stat(o.wav->c_str(), &wav) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 && wav.st_dev == out.st_dev &&
+        wav.st_ino == out.st_ino)
+        return stderr;
+    return stdout;
+}
+
+void printEvent(FILE* lines, const SoundingEvent& e)
 {
     // A pileup caller's line names its slot, so overlapping calls can be told apart.
-    std::printf("{\"text\":\"%s\",\"pitch\":%d,\"wpm\":%d,\"level\":%d,\"start_ms\":%.3f,\"end_ms\":%.3f",
-                e.text.c_str(), e.pitch, e.wpm, e.level, e.startMs(), e.endMs());
+    std::fprintf(lines, "{\"text\":\"%s\",\"pitch\":%d,\"wpm\":%d,\"level\":%d,\"start_ms\":%.3f,\"end_ms\":%.3f",
+                 e.text.c_str(), e.pitch, e.wpm, e.level, e.startMs(), e.endMs());
     if (e.slot > 0)
-        std::printf(",\"caller\":%d", e.slot);
-    std::printf("}\n");
-    std::fflush(stdout);
+        std::fprintf(lines, ",\"caller\":%d", e.slot);
+    std::fprintf(lines, "}\n");
+    std::fflush(lines);
 }
 
 void tell(const std::string& text) { std::cerr << text << '\n'; }
@@ -287,8 +300,9 @@ int servePty(SoftKeyer& keyer, const Options& o, const std::string& device)
                 [&wav](const float* samples, std::size_t count) { wav->write(samples, count); });
         return card();
     });
-    std::printf("%s\n", port.open().c_str());
-    std::fflush(stdout);
+    FILE* lines = linesOutput(o);
+    std::fprintf(lines, "%s\n", port.open().c_str());
+    std::fflush(lines);
     int signal = 0;
     sigwait(&stopSignals, &signal);
     port.close();
@@ -322,7 +336,7 @@ int main(int argc, char** argv)
         keyer.setSessionRunning(true);
         keyer.onNotice(tell);
         if (options->events)
-            keyer.onSounding(printEvent);
+            keyer.onSounding([lines = linesOutput(*options)](const SoundingEvent& e) { printEvent(lines, e); });
         if (options->pty)
             return servePty(keyer, *options, band.soundDevice);
         if (options->wav)

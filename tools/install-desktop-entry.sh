@@ -75,7 +75,7 @@ Exec=$(exec_value "$folder/ZPT-Simulator")
 Path=$(string_value "$folder")
 Icon=$(string_value "$folder/ZPT-Simulator.svg")
 Terminal=false
-Categories=Education;Network;HamRadio;
+Categories=Network;HamRadio;
 Keywords=Morse;CW;contest;amateur radio;ham;trainer;
 StartupNotify=true
 ENTRY

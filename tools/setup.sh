@@ -16,16 +16,26 @@ cd "$(dirname "$0")/.."
 # sounds), liquid-dsp and CLI11.
 run_packages=(
   g++ cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev libqt6opengl6-dev libqt6svg6
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev libqt6svg6
   libsqlite3-dev portaudio19-dev libportaudio2 libliquid-dev libcli11-dev
   fonts-dejavu-core
 )
+# Where the releases name a package differently. Qt Charts needs Qt's OpenGL
+# development files: Debian 12 ships them on their own, later releases (Ubuntu
+# 24.04 among them) inside qt6-base-dev, where the old name no longer exists.
+release=unknown
+if [ -r /etc/os-release ]; then
+  release=$(. /etc/os-release && echo "${ID:-unknown}-${VERSION_ID:-}")
+fi
+case "$release" in
+  debian-12) run_packages+=(libqt6opengl6-dev) ;;
+esac
 # The tests: GoogleTest, the benchmarks, the pseudo-terminal and display tools,
 # valgrind, clang with its sanitizer runtime for the fuzz targets, the AVR
 # toolchain and simulator for the keyer's firmware, and ccache for fast rebuilds.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev ccache
-  socat libcap2-bin xvfb xdotool x11-utils openbox valgrind psmisc
+  socat libcap2-bin xvfb xdotool x11-utils openbox valgrind
   clang libclang-rt-dev
   gcc-avr avr-libc binutils-avr simavr libsimavr-dev avrdude
 )
@@ -62,6 +72,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
     echo "ERROR: the packages could not be installed. The trainer builds on Debian 12 or newer" >&2
     echo "and Ubuntu 24.04 or newer (CMake 3.25 and Qt 6.4 at least)." >&2
+    case "$release" in
+      ubuntu-*) echo "On Ubuntu several of them are in \"universe\": sudo add-apt-repository universe" >&2 ;;
+    esac
     exit 1
   fi
 fi

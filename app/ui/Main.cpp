@@ -27,7 +27,8 @@
 #include "app/Trainer.h"
 #include "core/Prompts.h"
 #include "core/ui/Widgets.h"
-#include "session/ui/Statistics.h"
+#include "app/ui/StatisticsModule.h"
+#include "session/ui/OpenStatistics.h"
 
 namespace zpt {
 
@@ -753,11 +754,9 @@ void TfmMain::Statistics1Click()
                               " cannot be opened, so there are no statistics to show.");
         return;
     }
-    TfmStatistics window(*history, trainer_->paths(), seams.dialogs, seams.prompts, this);
-    window.setRecordingNote(practice.notRecording());
-    window.setWeakSpotsAction(trainer_->state().contestName,
-                             [this](const std::string& pool) { return trainer_->practiseWeakSpots(pool); });
-    window.exec();
+    openStatisticsWindow(StatisticsRequest{
+        *history, trainer_->paths(), seams.dialogs, seams.prompts, this, practice.notRecording(),
+        trainer_->state().contestName, [this](const std::string& pool) { return trainer_->practiseWeakSpots(pool); }});
 }
 
 } // namespace zpt

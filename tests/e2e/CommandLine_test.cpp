@@ -148,5 +148,19 @@ TEST_F(CommandLine, theKeyerWritesAWholeWavFileIntoAPipe)
     EXPECT_EQ((f.out.size() - 44) % 2, 0u);
 }
 
+TEST_F(CommandLine, theKeyerPutsItsEventLinesBesideAWavStreamNotIntoIt)
+{
+    requireKeyer();
+    folder_.write("commands.txt", keyer::messageCommand("TEST", "600", "40", 200));
+    const Finished f =
+        run(folder_.keyer(), {"--in", folder_.file("commands.txt"), "--events", "--wav", "/dev/stdout"});
+    ASSERT_EQ(f.status, 0) << f.err;
+    ASSERT_GT(f.out.size(), 44u);
+    EXPECT_EQ(f.out.substr(0, 4), "RIFF");
+    EXPECT_EQ(f.out.find("\"text\""), std::string::npos) << "an event line inside the samples";
+    EXPECT_EQ((f.out.size() - 44) % 2, 0u);
+    EXPECT_NE(f.err.find("{\"text\":\"TEST\""), std::string::npos) << f.err;
+}
+
 } // namespace
 } // namespace zpt::e2e

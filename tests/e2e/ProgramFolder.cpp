@@ -44,6 +44,7 @@ std::vector<std::string> checked(std::vector<std::string> argv)
 ProgramFolder::ProgramFolder()
 {
     fs::copy_file(ZPT_PROGRAM, program());
+    fs::copy_file(ZPT_STATISTICS_MODULE, file(fs::path(ZPT_STATISTICS_MODULE).filename().string()));
     for (const auto& entry : fs::directory_iterator(ZPT_DATA_FOLDER))
         if (entry.is_regular_file())
             fs::copy_file(entry.path(), file(entry.path().filename().string()));
