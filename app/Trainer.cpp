@@ -41,9 +41,10 @@ bool blankOrControlOnly(const std::string& text)
 
 } // namespace
 
-Trainer::Trainer(const std::string& programFolder, TrainerSeams seams)
+Trainer::Trainer(const std::string& programFolder, TrainerSeams seams, const std::string& shippedFolder)
     : seams_(seams),
       paths_(programFolder),
+      shippedFolder_(shippedFolder),
       flow_(state_, QsoSeams{seams.view, seams.prompts, seams.keyer, seams.clock, seams.sequencer, seams.random},
             *this),
       recorder_(historyDatabasePath(paths_), seams.prompts)
@@ -81,7 +82,11 @@ void Trainer::formCreate()
 
 void Trainer::loadContests()
 {
-    auto loaded = contest::loadContestFolder(paths_.programFolder() + "/" + contest::contestsFolderName);
+    // The user's folder was filled from the shipped files once, when it was made:
+    // the shipped contests are read again each start, so those of a newer version appear.
+    const std::string folder = std::string("/") + contest::contestsFolderName;
+    auto loaded = contest::loadContestFolders(shippedFolder_.empty() ? "" : shippedFolder_ + folder,
+                                              paths_.programFolder() + folder);
     contest::catalogue().replace(std::move(loaded.contests));
     if (loaded.errors.empty())
         return;
@@ -96,8 +101,8 @@ std::string Trainer::liveScoreText(const std::string& scoreLine) const
     const auto* defined = contest::definedContest(state_.contestName);
     if (defined == nullptr)
         return scoreLine;
-    return scoreLine + "   Score: " +
-           std::to_string(contest::claimedScore(*defined, state_.counters.contestQsos).score);
+    const auto score = contest::claimedScore(*defined, state_.counters.contestQsos, state_.profile.operatorCall);
+    return scoreLine + "   Score: " + std::to_string(score.score);
 }
 
 void Trainer::removeLeftoverTemporaryFiles()

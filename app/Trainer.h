@@ -59,7 +59,9 @@ inline constexpr const char* arrlDxContestPage = "https://www.arrl.org/arrl-dx";
 // forwards each event here as one call; no rule lives in the window.
 class Trainer final : private SessionHooks {
 public:
-    Trainer(const std::string& programFolder, TrainerSeams seams);
+    // The shipped folder is where an installed program's own data files are
+    // (empty when they are in the program folder itself).
+    Trainer(const std::string& programFolder, TrainerSeams seams, const std::string& shippedFolder = {});
     Trainer(const Trainer&) = delete;
     Trainer& operator=(const Trainer&) = delete;
 
@@ -183,6 +185,7 @@ private:
 
     TrainerSeams seams_;
     PathCatalogue paths_;
+    std::string shippedFolder_;
     MainState state_;
     QsoFlow flow_;
     SessionPhase phase_ = SessionPhase::Idle;

@@ -77,8 +77,8 @@ int main(int argc, char** argv)
         zpt::MersenneRandom random;
         zpt::QtDialogs dialogs(&fmMain, zpt::DialogSeams{prompts, keyer, sequencer, random, folder, &keyer});
         keyer.setDialogs(&dialogs);
-        zpt::Trainer trainer(folder,
-                             zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, sequencer, random});
+        zpt::Trainer trainer(folder, zpt::TrainerSeams{fmMain, prompts, dialogs, keyer, clock, sequencer, random},
+                             dataFolder.shippedFolder);
         trainer.attachSoftKeyer(zpt::SoftKeyerHooks{
             [&softKeyer](bool running) { softKeyer.setSessionRunning(running); }, readBand});
         trainer.attachSoftKeyerConnect([&keyer, &softKeyerPort] {

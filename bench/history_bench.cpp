@@ -90,5 +90,28 @@ int main(int argc, char** argv)
             return EXIT_FAILURE;
     }
     std::printf("statistics of %d QSOs (core only): median of 5 %.1f ms\n", filled + recorded, percentile(statsMs, 0.5));
+
+    // The window's two steps: the history read once, then each filter counted from memory.
+    std::vector<double> readMs;
+    std::vector<double> readCpuMs;
+    std::vector<double> countMs;
+    for (int i = 0; i < 5; ++i) {
+        auto begin = std::chrono::steady_clock::now();
+        const double cpuBegin = threadCpuMs();
+        const PracticeRecords records(history);
+        readCpuMs.push_back(threadCpuMs() - cpuBegin);
+        readMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        HistoryFilter range;
+        range.from = 46000.0 + 30 * i;
+        range.to = 47000.0;
+        begin = std::chrono::steady_clock::now();
+        const auto stats = records.statistics(range);
+        countMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        if (stats.fieldErrors.qsos == 0)
+            return EXIT_FAILURE;
+    }
+    std::printf("reading %d QSOs for the statistics: median of 5 %.1f ms (CPU %.1f ms); "
+                "a date range counted from them: median %.1f ms\n",
+                filled + recorded, percentile(readMs, 0.5), percentile(readCpuMs, 0.5), percentile(countMs, 0.5));
     return EXIT_SUCCESS;
 }

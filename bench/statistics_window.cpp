@@ -6,6 +6,8 @@
 #include <QDateEdit>
 #include <QPixmap>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -34,6 +36,15 @@ double since(std::chrono::steady_clock::time_point begin)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
 }
 
+// CPU time of this thread: the window's own cost, without the waits for the
+// processor on a shared machine.
+double threadCpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -52,10 +63,13 @@ int main(int argc, char** argv)
     test::FakeDialogs dialogs;
     test::FakePrompts prompts;
     std::vector<double> open;
+    std::vector<double> openCpu;
     std::vector<double> redraw;
+    std::vector<double> redrawCpu;
     for (int i = 0; i < 9; ++i) {
         PracticeRecorder recorder(path, prompts);
         const auto begin = std::chrono::steady_clock::now();
+        const double cpuBegin = threadCpuMs();
         History* history = recorder.historyForReading();
         if (!history)
             return EXIT_FAILURE;
@@ -63,16 +77,21 @@ int main(int argc, char** argv)
         window.show();
         const QPixmap drawn = window.grab();  // paints the page on show once
         open.push_back(since(begin));
+        openCpu.push_back(threadCpuMs() - cpuBegin);
         if (drawn.isNull())
             return EXIT_FAILURE;
 
         const auto again = std::chrono::steady_clock::now();
+        const double cpuAgain = threadCpuMs();
         window.deFrom->setDate(window.deFrom->date().addDays(30));
         window.refresh();  // as the settled date does
         (void)window.grab();
         redraw.push_back(since(again));
+        redrawCpu.push_back(threadCpuMs() - cpuAgain);
     }
     report("statistics window with 100,000 QSOs, open and draw", open);
+    report("  CPU time of the UI thread", openCpu);
     report("statistics window with 100,000 QSOs, a new date range read and drawn", redraw);
+    report("  CPU time of the UI thread", redrawCpu);
     return EXIT_SUCCESS;
 }

@@ -177,10 +177,13 @@ private:
                 fail(n, "the log folder is one folder name, without \"/\"");
             contest_.logFolder = value;
         } else if (key == "points") {
-            if (const auto p = boundedNumber(value, 0, 99))
+            contest_.pointsRule = PointsRule::Fixed;
+            if (lowerAscii(value) == "continent")
+                contest_.pointsRule = PointsRule::Continent;
+            else if (const auto p = boundedNumber(value, 0, 99))
                 contest_.points = *p;
             else
-                fail(n, "points are a whole number from 0 to 99, not \"" + value + "\"");
+                fail(n, "points are a whole number from 0 to 99 or \"continent\", not \"" + value + "\"");
         } else if (key == "multiplier") {
             const std::string v = lowerAscii(value);
             if (v == "none")
@@ -368,18 +371,24 @@ ParsedContest parseContestFile(std::string_view text, const std::string& fileNam
     return Parser(fileName).run(text);
 }
 
-LoadedContests loadContestFolder(const std::string& folder)
+namespace {
+
+namespace fs = std::filesystem;
+
+// The "*.txt" files of a folder by file name; nothing for a missing folder.
+void addContestFiles(const std::string& folder, std::map<std::string, fs::path>& files)
 {
-    namespace fs = std::filesystem;
-    LoadedContests loaded;
-    std::vector<fs::path> files;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         if (it->path().extension() == ".txt" && it->is_regular_file(ec))
-            files.push_back(it->path());
-    std::sort(files.begin(), files.end());
-    for (const auto& path : files) {
-        const std::string shown = "Contests/" + path.filename().string();
+            files[it->path().filename().string()] = it->path();
+}
+
+LoadedContests loadContestFiles(const std::map<std::string, fs::path>& files)
+{
+    LoadedContests loaded;
+    for (const auto& [name, path] : files) {
+        const std::string shown = std::string(contestsFolderName) + "/" + name;
         std::string text;
         try {
             text = readWholeFile(path.string());
@@ -403,6 +412,22 @@ LoadedContests loadContestFolder(const std::string& folder)
         loaded.contests.push_back(std::move(*parsed.contest));
     }
     return loaded;
+}
+
+} // namespace
+
+LoadedContests loadContestFolder(const std::string& folder)
+{
+    return loadContestFolders({}, folder);
+}
+
+LoadedContests loadContestFolders(const std::string& shippedFolder, const std::string& userFolder)
+{
+    std::map<std::string, fs::path> files;
+    if (!shippedFolder.empty())
+        addContestFiles(shippedFolder, files);
+    addContestFiles(userFolder, files);
+    return loadContestFiles(files);
 }
 
 const ContestDefinition* ContestCatalogue::find(std::string_view name) const

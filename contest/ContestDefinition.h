@@ -44,12 +44,17 @@ struct ContestField {
 
 enum class MultiplierKind { None, Call, Prefix, Field };
 
+// How a counted QSO's points are found: the same for every QSO, or by the
+// continents and countries of the caller and the operator.
+enum class PointsRule { Fixed, Continent };
+
 // A contest defined by a file of the Contests folder.
 struct ContestDefinition {
     std::string fileName;            // the file it was read from, for messages
     std::string name;                // as the contest window lists it, at most 20 characters
     std::string logFolder;           // a folder of ZPT-Simulator-Logs
-    int points = 1;                  // points of a QSO counted in the score
+    int points = 1;                  // PointsRule::Fixed: points of a QSO counted in the score
+    PointsRule pointsRule = PointsRule::Fixed;
     MultiplierKind multiplier = MultiplierKind::None;
     std::string multiplierField;     // MultiplierKind::Field: the field's id
     std::string exchange1;           // the operator's exchange, placeholders {name} {number} {state} {call} {serial}
@@ -86,6 +91,13 @@ struct LoadedContests {
     std::vector<std::string> errors;
 };
 LoadedContests loadContestFolder(const std::string& folder);
+
+// The contests of an installed program: those shipped with it and those of the
+// user's own Contests folder, read as one folder. A user's file of the same
+// name as a shipped one is read in its place, so an edited copy wins while a
+// contest a newer version ships still appears beside the user's older files.
+// An empty shipped folder reads the user's folder alone.
+LoadedContests loadContestFolders(const std::string& shippedFolder, const std::string& userFolder);
 
 // The contests loaded at start, shared by every window for the whole run.
 class ContestCatalogue {

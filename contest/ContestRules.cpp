@@ -5,6 +5,7 @@
 #include <cctype>
 #include <set>
 
+#include "contest/Countries.h"
 #include "core/Utility.h"
 
 namespace zpt::contest {
@@ -67,31 +68,16 @@ std::string cutNumberText(std::string_view digits)
     return out;
 }
 
-std::string wpxPrefix(std::string_view rawCall)
+std::string wpxPrefix(std::string_view call)
 {
-    const std::string call = toUpperAscii(rawCall);
-    std::vector<std::string> parts;
-    std::size_t begin = 0;
-    while (begin <= call.size()) {
-        std::size_t end = call.find('/', begin);
-        if (end == std::string::npos)
-            end = call.size();
-        std::string part = call.substr(begin, end - begin);
-        static const std::set<std::string> ignored{"P", "M", "MM", "AM", "QRP", "A", ""};
-        if (ignored.count(part) == 0)
-            parts.push_back(std::move(part));
-        begin = end + 1;
-    }
-    if (parts.empty())
+    const SplitCall split = splitCall(call);
+    if (split.home.empty())
         return {};
-    if (parts.size() == 1)
-        return prefixOf(parts[0]);
-    // The longer part is the home call; the other one says where it is worked from.
-    const auto home = std::max_element(parts.begin(), parts.begin() + 2,
-                                       [](const auto& a, const auto& b) { return a.size() < b.size(); });
-    const std::string& other = home == parts.begin() ? parts[1] : parts[0];
+    const std::string& other = split.worked;
+    if (other.empty())
+        return prefixOf(split.home);
     if (other.size() == 1 && isDigit(other[0])) {
-        std::string prefix = prefixOf(*home);
+        std::string prefix = prefixOf(split.home);
         if (!prefix.empty() && isDigit(prefix.back()))
             prefix.back() = other[0];
         return prefix;
@@ -150,7 +136,15 @@ std::string withSerial(std::string_view text, int serial)
     return out;
 }
 
-ClaimedScore claimedScore(const ContestDefinition& contest, const std::vector<ContestQso>& log)
+int qsoPoints(const ContestDefinition& contest, std::string_view call, std::string_view operatorCall)
+{
+    if (contest.pointsRule == PointsRule::Continent)
+        return continentPoints(call, operatorCall);
+    return contest.points;
+}
+
+ClaimedScore claimedScore(const ContestDefinition& contest, const std::vector<ContestQso>& log,
+                          std::string_view operatorCall)
 {
     ClaimedScore score;
     std::set<std::string> calls;
@@ -158,7 +152,7 @@ ClaimedScore claimedScore(const ContestDefinition& contest, const std::vector<Co
     for (const auto& qso : log) {
         if (!qso.counted || !calls.insert(toUpperAscii(qso.call)).second)
             continue;
-        score.qsoPoints += contest.points;
+        score.qsoPoints += qsoPoints(contest, qso.call, operatorCall);
         if (contest.multiplier != MultiplierKind::None && !qso.multiplier.empty())
             multipliers.insert(toUpperAscii(qso.multiplier));
     }

@@ -45,15 +45,20 @@ std::string operatorExchange(const ContestDefinition& contest, std::string_view 
 // The exchange text with {serial} replaced by the QSO's serial number.
 std::string withSerial(std::string_view text, int serial);
 
+// The points a counted QSO with that call earns, the operator's own call
+// giving the home country where the contest counts by continents.
+int qsoPoints(const ContestDefinition& contest, std::string_view call, std::string_view operatorCall);
+
 // Score as the contest counts it: each counted QSO with a call not counted
-// before earns the contest's points; the score is the points times the distinct
+// before earns its points; the score is the points times the distinct
 // multipliers of those QSOs (times 1 for a contest without multipliers).
 struct ClaimedScore {
     std::int64_t qsoPoints = 0;
     std::int64_t multipliers = 0;
     std::int64_t score = 0;
 };
-ClaimedScore claimedScore(const ContestDefinition& contest, const std::vector<ContestQso>& log);
+ClaimedScore claimedScore(const ContestDefinition& contest, const std::vector<ContestQso>& log,
+                          std::string_view operatorCall);
 
 // The column header line of the contest's session log, laid out as the
 // built-in contests' with the contest's captions in place of name and number.

@@ -108,11 +108,6 @@ bool typedField(const ContestField& f)
     return f.kind != FieldKind::Call;
 }
 
-std::uint32_t statisticValue(const std::string& text)
-{
-    return static_cast<std::uint32_t>(std::max(0, decimalToInt(text)));
-}
-
 } // namespace
 
 ReadEntry readContestEntry(const ContestDefinition& contest, const std::string& entry)
@@ -190,7 +185,7 @@ bool fieldRight(const ContestField& field, const std::string& typed, const std::
 }
 
 std::optional<JudgedQso> judgeContestQso(const ContestDefinition& contest, const std::string& entry,
-                                         MainState& state, OperatorProfile& profile, DateTime utc)
+                                         MainState& state, OperatorProfile& profile, DateTime utc, bool dupe)
 {
     if (profile.callerCall.empty())
         return std::nullopt;
@@ -230,19 +225,12 @@ std::optional<JudgedQso> judgeContestQso(const ContestDefinition& contest, const
     counters.correctNames += right[0] ? 1 : 0;
     counters.correctNumbers += right[1] ? 1 : 0;
     const bool perfect = callRight && right[0] && right[1];
-    const int points = perfect ? contest.points : 0;
+    const int points = perfect ? contest::qsoPoints(contest, read.call, profile.operatorCall) : 0;
 
-    line += toUpperAscii(padToWidth(callRight ? "OK" : wrongMark(profile.callerCall), markWidth));
-    line += toUpperAscii(padToWidth(right[0] ? "OK" : wrongMark(truthShown[0]), markWidth));
-    line += padToWidth(right[1] ? "OK" : wrongMark(truthShown[1]), markWidth);
-    line += std::to_string(points);
-    line += "    " + profile.callerPitch + "    " + profile.callerSpeed + "      " + profile.callerVolume;
-    line = boundedCopy(line, width::reviewLine);
-
-    if (perfect)
-        addPerfectQsoStatistics(counters, statisticValue(profile.callerSpeed), statisticValue(profile.callerPitch),
-                                statisticValue(profile.callerVolume));
-    counters.totalPoints += points;
+    const QsoMarks marks{toUpperAscii(padToWidth(callRight ? "OK" : wrongMark(profile.callerCall), markWidth)),
+                         toUpperAscii(padToWidth(right[0] ? "OK" : wrongMark(truthShown[0]), markWidth)),
+                         padToWidth(right[1] ? "OK" : wrongMark(truthShown[1]), markWidth)};
+    JudgedQso judged = closeJudgedQso(state, profile, timestamp, line, marks, points, perfect, dupe);
 
     ContestQso scored;
     scored.call = read.call;
@@ -259,13 +247,6 @@ std::optional<JudgedQso> judgeContestQso(const ContestDefinition& contest, const
     }
     counters.contestQsos.push_back(scored);
 
-    state.sessionLog.push_back(line);
-    state.exchangeSent = false;
-    profile.prefilledName.clear();
-
-    JudgedQso judged;
-    judged.reviewLine = line;
-    judged.points = points;
     judged.copiedCall = read.call;
     judged.copiedExchange1 = copied[0];
     judged.copiedExchange2 = copied[1];
@@ -273,10 +254,6 @@ std::optional<JudgedQso> judgeContestQso(const ContestDefinition& contest, const
     judged.exchange1Right = right[0];
     judged.exchange2Right = right[1];
     LoggedQsoRow& row = judged.row;
-    const std::size_t blank = timestamp.find(' ');
-    row.date = timestamp.substr(0, blank);
-    row.utc = timestamp.substr(blank + 1);
-    row.sentCall = profile.operatorCall;
     const int serial = static_cast<int>(counters.contestQsos.size());
     const auto sent = [&](const std::string& text) {
         return contest::withSerial(contest::operatorText(text, profile.operatorName, profile.operatorNumber,

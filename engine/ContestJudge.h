@@ -37,9 +37,11 @@ bool fieldRight(const contest::ContestField& field, const std::string& typed, co
 
 // Judges like the built-in contests (review line, row, counters, statistics) and
 // adds the QSO to the contest's score list. The review line's points are the
-// contest's points when the call and both columns are right, else 0.
+// contest's points for that call when the call and both columns are right and
+// the QSO is no dupe, else 0.
 std::optional<JudgedQso> judgeContestQso(const contest::ContestDefinition& contest, const std::string& entry,
-                                         MainState& state, OperatorProfile& profile, DateTime utc);
+                                         MainState& state, OperatorProfile& profile, DateTime utc,
+                                         bool dupe = false);
 
 // In a contest defined by a file, the operator's exchange is the contest's, with
 // the operator's name, number, state and call filled in; the prepared messages

@@ -95,6 +95,34 @@ void addPerfectQsoStatistics(SessionCounters& counters, std::uint32_t speed, std
     ++counters.perfectQsos;
 }
 
+JudgedQso closeJudgedQso(MainState& state, OperatorProfile& profile, const std::string& timestamp,
+                         const std::string& line, const QsoMarks& marks, int points, bool perfect, bool dupe)
+{
+    if (dupe)
+        points = 0;
+    std::string closed = line + marks.call + marks.exchange1 + marks.exchange2 + std::to_string(points);
+    closed += "    " + profile.callerPitch + "    " + profile.callerSpeed + "      " + profile.callerVolume;
+    closed = boundedCopy(closed, width::reviewLine);
+
+    SessionCounters& counters = state.counters;
+    if (perfect && !dupe)
+        addCallerStatistics(counters, profile);
+    counters.totalPoints += points;
+    state.sessionLog.push_back(closed);
+    state.exchangeSent = false;
+    profile.prefilledName.clear();
+
+    JudgedQso judged;
+    judged.reviewLine = closed;
+    judged.points = points;
+    judged.dupe = dupe;
+    const std::size_t blank = timestamp.find(' ');
+    judged.row.date = timestamp.substr(0, blank);
+    judged.row.utc = timestamp.substr(blank + 1);
+    judged.row.sentCall = profile.operatorCall;
+    return judged;
+}
+
 EntryClass entryClassOf(bool hasCall, bool hasExchange1, bool hasExchange2)
 {
     if (hasCall && hasExchange1 && hasExchange2)
@@ -138,7 +166,7 @@ std::optional<JudgedQso> judgeQso(const std::string& entry, MainState& state, Op
     if (profile.callerCall.empty())
         return std::nullopt;
     if (const auto* defined = contest::definedContest(state.contestName))
-        return judgeContestQso(*defined, entry, state, profile, utc);
+        return judgeContestQso(*defined, entry, state, profile, utc, dupe);
 
     const bool arrl = state.contest == Contest::ArrlDxCw;
     SessionCounters& counters = state.counters;
@@ -197,28 +225,9 @@ std::optional<JudgedQso> judgeQso(const std::string& entry, MainState& state, Op
         exchange2Mark = wrongMark(profile.callerNumber);
     }
 
-    line += toUpperAscii(padToWidth(callMark, markWidth));
-    line += toUpperAscii(padToWidth(exchange1Mark, markWidth));
-    line += padToWidth(exchange2Mark, markWidth);
-    if (dupe)
-        points = 0;
-    line += std::to_string(points);
-    line += "    " + profile.callerPitch + "    " + profile.callerSpeed + "      " + profile.callerVolume;
-    line = boundedCopy(line, width::reviewLine);
-
-    if (points == 3)
-        addCallerStatistics(counters, profile);
-    counters.totalPoints += points;
-
-    state.sessionLog.push_back(line);
-
-    state.exchangeSent = false;
-    profile.prefilledName.clear();
-
-    JudgedQso judged;
-    judged.reviewLine = line;
-    judged.points = points;
-    judged.dupe = dupe;
+    const QsoMarks marks{toUpperAscii(padToWidth(callMark, markWidth)),
+                         toUpperAscii(padToWidth(exchange1Mark, markWidth)), padToWidth(exchange2Mark, markWidth)};
+    JudgedQso judged = closeJudgedQso(state, profile, timestamp, line, marks, points, points == 3, dupe);
     judged.copiedCall = copiedCall;
     judged.copiedExchange1 = copiedExchange1;
     judged.copiedExchange2 = copiedExchange2;
@@ -227,10 +236,6 @@ std::optional<JudgedQso> judgeQso(const std::string& entry, MainState& state, Op
     judged.exchange2Right = exchange2Mark == markRight;
     judged.bonus = exchange1Mark == markBonus;
     LoggedQsoRow& row = judged.row;
-    const std::size_t blank = timestamp.find(' ');
-    row.date = timestamp.substr(0, blank);
-    row.utc = timestamp.substr(blank + 1);
-    row.sentCall = profile.operatorCall;
     row.sentName = arrl ? std::string(arrlReport) : profile.operatorName;
     row.sentNumber = arrl ? profile.operatorStateProvince : profile.operatorNumber;
     row.rcvdCall = paddedCall;

@@ -51,6 +51,23 @@ struct JudgedQso {
 // Adds a perfect QSO's caller to the speed, pitch and volume statistics.
 void addPerfectQsoStatistics(SessionCounters& counters, std::uint32_t speed, std::uint32_t pitch, std::uint32_t volume);
 
+// How each part of a judged QSO was copied, as its review line shows it: "OK"
+// (or "OK+Bonus") or the true value with the error marker, already padded.
+struct QsoMarks {
+    std::string call;
+    std::string exchange1;
+    std::string exchange2;
+};
+
+// The end of judging that every contest shares: the marks, the points (none for
+// a dupe) and the caller's pitch, speed and level close the review line, which
+// joins the session log; the caller of a perfect QSO that is no dupe joins the
+// statistics; the exchange sent flag and the pre-filled name are cleared. The
+// judged QSO comes back with its line, points, dupe flag and its row's date,
+// time and sent call; the contest fills in what was copied.
+JudgedQso closeJudgedQso(MainState& state, OperatorProfile& profile, const std::string& timestamp,
+                         const std::string& line, const QsoMarks& marks, int points, bool perfect, bool dupe);
+
 // A dupe is judged and logged as any QSO but scores no points.
 std::optional<JudgedQso> judgeQso(const std::string& entry, MainState& state, OperatorProfile& profile, DateTime utc,
                                   bool dupe = false);

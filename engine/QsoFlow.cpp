@@ -481,11 +481,10 @@ void QsoFlow::request(const std::string& prepared, const std::string& followUp, 
     seams_.sequencer.then([this, followUp] { send(followUp); });
 }
 
-void QsoFlow::callRequest()
+void QsoFlow::callRequest(const std::string& entry)
 {
     if (pileupCalling()) {
         // "K5?" or "K5" asks the callers with that part; nothing typed asks everybody.
-        const std::string entry = seams_.view.entryText();
         std::string part = partialCallAsked(entry).value_or(trimmed(entry));
         if (const auto blank = part.find_last_of(' '); blank != std::string::npos)
             part = part.substr(blank + 1);
@@ -519,12 +518,21 @@ void QsoFlow::requestByKey(void (QsoFlow::*operation)())
     });
 }
 
-void QsoFlow::keyF5() { requestByKey(&QsoFlow::callRequest); }
+void QsoFlow::keyF5()
+{
+    act([press = pressed()](QsoFlow& flow) {
+        if (flow.sessionGuard(press))
+            flow.callRequest(press.entry);
+    });
+}
 void QsoFlow::keyF6() { requestByKey(&QsoFlow::nameRequest); }
 void QsoFlow::keyF7() { requestByKey(&QsoFlow::numberRequest); }
 void QsoFlow::keyF8() { requestByKey(&QsoFlow::agnRequest); }
 
-void QsoFlow::buttonF5() { act(&QsoFlow::callRequest); }
+void QsoFlow::buttonF5()
+{
+    act([entry = seams_.view.entryText()](QsoFlow& flow) { flow.callRequest(entry); });
+}
 void QsoFlow::buttonF6() { act(&QsoFlow::nameRequest); }
 void QsoFlow::buttonF7() { act(&QsoFlow::numberRequest); }
 void QsoFlow::buttonF8() { act(&QsoFlow::agnRequest); }
@@ -577,7 +585,7 @@ void QsoFlow::enter(const KeyPress& press, EntryClass entryClass, bool sessionRu
             session_.startSession();
         break;
     case EnterAction::ExchangeWithWorkedCall: exchangeWithWorkedCall(press.entry, false); break;
-    case EnterAction::CallRequest: callRequest(); break;
+    case EnterAction::CallRequest: callRequest(press.entry); break;
     case EnterAction::NameRequest: nameRequest(); break;
     case EnterAction::NumberRequest: numberRequest(); break;
     case EnterAction::ThankAndLog: thankAndLog(press.entry); break;

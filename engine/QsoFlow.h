@@ -119,7 +119,8 @@ private:
     // The QSO in `entry` is logged: that part leaves the entry field and is judged.
     void logPressed(const std::string& entry);
     void requestByKey(void (QsoFlow::*operation)());
-    void callRequest();
+    // In a pileup the entry as the key found it says which callers are asked.
+    void callRequest(const std::string& entry);
     void nameRequest();
     void numberRequest();
     void agnRequest();

@@ -1,14 +1,14 @@
 #include "session/CallAlignment.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace zpt {
 namespace {
 
+// ASCII only, as calls are; the locale's toupper is a call per character.
 char upper(char c)
 {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 } // namespace
@@ -17,16 +17,19 @@ std::vector<Miscopy> alignCalls(std::string_view typed, std::string_view sent)
 {
     const std::size_t n = sent.size();
     const std::size_t m = typed.size();
-    // cost[i][j]: fewest edits turning the first i sent characters into the first j typed ones.
-    std::vector<std::vector<std::size_t>> cost(n + 1, std::vector<std::size_t>(m + 1, 0));
+    // at(i, j): fewest edits turning the first i sent characters into the first
+    // j typed ones. One table in one piece: the statistics align every
+    // miscopied call of the history.
+    std::vector<std::size_t> table((n + 1) * (m + 1), 0);
+    auto at = [&table, m](std::size_t i, std::size_t j) -> std::size_t& { return table[i * (m + 1) + j]; };
     for (std::size_t i = 0; i <= n; ++i)
-        cost[i][0] = i;
+        at(i, 0) = i;
     for (std::size_t j = 0; j <= m; ++j)
-        cost[0][j] = j;
+        at(0, j) = j;
     for (std::size_t i = 1; i <= n; ++i)
         for (std::size_t j = 1; j <= m; ++j) {
-            const std::size_t replace = cost[i - 1][j - 1] + (upper(sent[i - 1]) == upper(typed[j - 1]) ? 0 : 1);
-            cost[i][j] = std::min({replace, cost[i - 1][j] + 1, cost[i][j - 1] + 1});
+            const std::size_t replace = at(i - 1, j - 1) + (upper(sent[i - 1]) == upper(typed[j - 1]) ? 0 : 1);
+            at(i, j) = std::min({replace, at(i - 1, j) + 1, at(i, j - 1) + 1});
         }
 
     // Walk back from the end; ties prefer a match or replacement, so "K1ABC"
@@ -43,14 +46,14 @@ std::vector<Miscopy> alignCalls(std::string_view typed, std::string_view sent)
     while (i > 0 || j > 0) {
         if (i > 0 && j > 0) {
             const bool same = upper(sent[i - 1]) == upper(typed[j - 1]);
-            if (cost[i][j] == cost[i - 1][j - 1] + (same ? 0 : 1)) {
+            if (at(i, j) == at(i - 1, j - 1) + (same ? 0 : 1)) {
                 steps.push_back({Miscopy::Kind::Replaced, same, upper(sent[i - 1]), upper(typed[j - 1])});
                 --i;
                 --j;
                 continue;
             }
         }
-        if (i > 0 && cost[i][j] == cost[i - 1][j] + 1) {
+        if (i > 0 && at(i, j) == at(i - 1, j) + 1) {
             steps.push_back({Miscopy::Kind::Missing, false, upper(sent[i - 1]), 0});
             --i;
         } else {

@@ -219,7 +219,8 @@ void PracticeRecorder::sessionEnded(const MainState& state, SessionEnding ending
     session_.secondsRun = secondsRun;
     session_.totals = state.counters;
     if (const auto* defined = contest::definedContest(state.contestName))
-        session_.claimedScore = contest::claimedScore(*defined, state.counters.contestQsos).score;
+        session_.claimedScore =
+            contest::claimedScore(*defined, state.counters.contestQsos, state.profile.operatorCall).score;
     queue(sessionId_, [id = sessionId_, session = session_](History& h) mutable {
         session.id = id->value();
         h.endSession(session);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -69,37 +69,37 @@ std::string csvField(const std::string& value)
 constexpr std::string_view callCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/";
 constexpr std::size_t characterSlots = callCharacters.size() + 1;
 
+// The slot of every byte, looked up once per character of every call counted.
+constexpr std::array<std::uint8_t, 256> slotTable = [] {
+    std::array<std::uint8_t, 256> table{};
+    table.fill(static_cast<std::uint8_t>(characterSlots - 1));
+    for (std::size_t i = 0; i < callCharacters.size(); ++i) {
+        const auto c = static_cast<unsigned char>(callCharacters[i]);
+        table[c] = static_cast<std::uint8_t>(i);
+        if (c >= 'A' && c <= 'Z')
+            table[c - 'A' + 'a'] = static_cast<std::uint8_t>(i);
+    }
+    return table;
+}();
+
 std::size_t slotOf(char c)
 {
-    const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const auto at = callCharacters.find(u);
-    return at == std::string_view::npos ? characterSlots - 1 : at;
+    return slotTable[static_cast<unsigned char>(c)];
 }
 
 using CharacterCounts = std::array<SentAndMissed, characterSlots>;
 
-// Counts the sent call's characters and, when it was miscopied but not busted,
-// the characters copied wrong or left out. False for a bust, which counts nothing.
-bool countCharacters(const std::string& typed, const std::string& sent, bool callRight,
-                     const std::function<void(std::size_t slot, bool missed)>& count)
+// The differences of a wrong call, or none when it is a bust: the sent call
+// is empty, or more than half of its characters were changed or left out.
+std::optional<std::vector<Miscopy>> miscopiesUnlessBust(const std::string& typed, const std::string& sent)
 {
-    if (callRight) {
-        for (char c : sent)
-            count(slotOf(c), false);
-        return true;
-    }
-    const auto miscopies = alignCalls(typed, sent);
+    auto miscopies = alignCalls(typed, sent);
     std::size_t changed = 0;
     for (const Miscopy& m : miscopies)
         changed += m.sent.size();
     if (sent.empty() || changed * 2 > sent.size())
-        return false;
-    for (char c : sent)
-        count(slotOf(c), false);
-    for (const Miscopy& m : miscopies)
-        for (char c : m.sent)
-            count(slotOf(c), true);
-    return true;
+        return std::nullopt;
+    return miscopies;
 }
 
 // Per band of comfortableBand wpm: QSOs and perfect ones.
@@ -173,41 +173,116 @@ std::string CharacterFigures::trendText() const
 
 bool isCallBust(const std::string& typed, const std::string& sent)
 {
-    return !countCharacters(typed, sent, false, [](std::size_t, bool) {});
+    return !miscopiesUnlessBust(typed, sent);
 }
+
+namespace {
+
+// Most frequent first, ties in order of the text, at most `top`.
+std::vector<CharacterMiss> mostFrequent(std::vector<CharacterMiss> counted, std::size_t top)
+{
+    std::sort(counted.begin(), counted.end(), [](const auto& a, const auto& b) { return a.text < b.text; });
+    std::stable_sort(counted.begin(), counted.end(), [](const auto& a, const auto& b) { return a.count > b.count; });
+    if (counted.size() > top)
+        counted.resize(top);
+    return counted;
+}
+
+} // namespace
 
 std::vector<CharacterMiss> countMiscopies(const std::vector<std::pair<std::string, std::string>>& typedAndSent,
                                           std::size_t top)
 {
     std::map<std::string, std::int64_t> counts;
-    for (const auto& [typed, sent] : typedAndSent) {
-        if (isCallBust(typed, sent))
-            continue;
-        for (const Miscopy& m : alignCalls(typed, sent))
-            ++counts[miscopyText(m)];
-    }
+    for (const auto& [typed, sent] : typedAndSent)
+        if (const auto miscopies = miscopiesUnlessBust(typed, sent))
+            for (const Miscopy& m : *miscopies)
+                ++counts[miscopyText(m)];
     std::vector<CharacterMiss> out;
     out.reserve(counts.size());
     for (const auto& [text, count] : counts)
         out.push_back({text, count});
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.count > b.count; });
-    if (out.size() > top)
-        out.resize(top);
-    return out;
+    return mostFrequent(std::move(out), top);
 }
 
-PracticeStatistics practiceStatistics(History& history, const HistoryFilter& filter, std::size_t topMiscopies)
+PracticeRecords::PracticeRecords(History& history)
+{
+    sql::Database& db = history.database();
+    std::unordered_map<std::int64_t, std::uint32_t> sessionAt;
+    std::unordered_map<std::string, std::uint32_t> contestAt;
+    auto sessions =
+        db.prepare("SELECT id, started, seconds_run, contest, ending, claimed_score FROM sessions ORDER BY started, id");
+    while (sessions.step()) {
+        Session p;
+        p.id = sessions.integer(0);
+        p.started = sessions.real(1);
+        p.secondsRun = sessions.integer(2);
+        const auto [contest, added] =
+            contestAt.try_emplace(sessions.text(3), static_cast<std::uint32_t>(contests_.size()));
+        if (added)
+            contests_.push_back(contest->first);
+        p.contest = contest->second;
+        p.ending = static_cast<SessionEnding>(sessions.integer(4));
+        if (!sessions.isNull(5))
+            p.claimedScore = sessions.integer(5);
+        sessionAt.emplace(p.id, static_cast<std::uint32_t>(sessions_.size()));
+        sessions_.push_back(p);
+    }
+
+    // Read in the file's own order: a filter on the dates would walk the index
+    // and look up every row apart, slower than reading them all.
+    auto s = db.prepare("SELECT session_id, logged, speed, level, call_right, exchange1_right, exchange2_right, "
+                        "points, CASE WHEN call_right THEN NULL ELSE typed_call END, sent_call, pileup_size FROM qsos");
+    std::unordered_map<std::string, std::uint32_t> miscopyAt;
+    auto slots = [this](const std::string& characters) {
+        for (char c : characters)
+            characters_.push_back(static_cast<std::uint8_t>(slotOf(c)));
+        return static_cast<std::uint32_t>(characters.size());
+    };
+    while (s.step()) {
+        Qso q;
+        const auto session = sessionAt.find(s.integer(0));
+        q.session = session == sessionAt.end() ? static_cast<std::uint32_t>(sessions_.size()) : session->second;
+        q.logged = s.real(1);
+        q.speed = static_cast<std::int32_t>(s.integer(2));
+        q.level = static_cast<std::int32_t>(s.integer(3));
+        q.call = s.integer(4) != 0;
+        q.exchange1 = s.integer(5) != 0;
+        q.exchange2 = s.integer(6) != 0;
+        q.points = static_cast<std::int32_t>(s.integer(7));
+        q.pileup = static_cast<std::int32_t>(s.integer(10));
+        q.charactersAt = static_cast<std::uint32_t>(characters_.size());
+        q.miscopiesAt = static_cast<std::uint32_t>(miscopies_.size());
+        const std::string sent = s.text(9);
+        if (q.call) {
+            q.sentCount = slots(sent);
+        } else if (const auto miscopies = miscopiesUnlessBust(s.text(8), sent)) {
+            q.sentCount = slots(sent);
+            for (const Miscopy& m : *miscopies) {
+                q.missedCount += slots(m.sent);
+                const auto [text, added] =
+                    miscopyAt.try_emplace(miscopyText(m), static_cast<std::uint32_t>(miscopyTexts_.size()));
+                if (added)
+                    miscopyTexts_.push_back(text->first);
+                miscopies_.push_back(text->second);
+            }
+            q.miscopyCount = static_cast<std::uint32_t>(miscopies->size());
+        } else {
+            q.bust = true;
+        }
+        qsos_.push_back(q);
+    }
+}
+
+PracticeStatistics PracticeRecords::statistics(const HistoryFilter& filter, std::size_t topMiscopies) const
 {
     PracticeStatistics stats;
-    const Where where = whereFor(filter);
-    sql::Database& db = history.database();
-
-    // One pass over the QSOs; the typed call is read only where the call was wrong.
-    auto s = db.prepare(std::string("SELECT q.session_id, q.speed, q.level, q.call_right, q.exchange1_right, "
-                                    "q.exchange2_right, q.points, "
-                                    "CASE WHEN q.call_right THEN NULL ELSE q.typed_call END, q.sent_call, q.pileup_size") +
-                        (filter.contest.empty() ? " FROM qsos q" : fromQsos) + where.sql);
-    where.bind(s);
+    // The chosen contest; one no session has matches nothing.
+    std::optional<std::uint32_t> contest;
+    if (!filter.contest.empty()) {
+        const auto at = std::find(contests_.begin(), contests_.end(), filter.contest);
+        contest = static_cast<std::uint32_t>(at - contests_.begin());
+    }
     struct SessionSums {
         std::int64_t qsos = 0;
         std::int64_t perfect = 0;
@@ -215,61 +290,58 @@ PracticeStatistics practiceStatistics(History& history, const HistoryFilter& fil
         SpeedBands bands{};
         CharacterCounts characters{};
     };
-    std::unordered_map<std::int64_t, SessionSums> perSession;
+    // One more for the QSOs whose session is not there.
+    std::vector<SessionSums> perSession(sessions_.size() + 1);
     std::map<std::int32_t, AccuracyBucket> bySpeed;
     std::map<std::int32_t, AccuracyBucket> byLevel;
+    std::map<std::int32_t, AccuracyBucket> byPileup;
     std::array<std::array<SentAndMissed, speedBandCount>, characterSlots> characterBands{};
     SpeedBands allBands{};
-    std::map<std::int32_t, AccuracyBucket> byPileup;
-    std::vector<std::pair<std::string, std::string>> wrong;
+    std::vector<std::int64_t> miscopyCounts(miscopyTexts_.size());
     FieldErrors& errors = stats.fieldErrors;
-    while (s.step()) {
-        const bool call = s.integer(3) != 0;
-        const bool exchange1 = s.integer(4) != 0;
-        const bool exchange2 = s.integer(5) != 0;
-        const bool perfect = call && exchange1 && exchange2;
-        SessionSums& sums = perSession[s.integer(0)];
+    for (const Qso& q : qsos_) {
+        if (contest && (q.session >= sessions_.size() || sessions_[q.session].contest != *contest))
+            continue;
+        if ((filter.from && q.logged < *filter.from) || (filter.to && q.logged > *filter.to))
+            continue;
+        const bool perfect = q.call && q.exchange1 && q.exchange2;
+        SessionSums& sums = perSession[q.session];
         ++sums.qsos;
         sums.perfect += perfect;
-        sums.points += s.integer(6);
-        const auto speed = static_cast<std::int32_t>(s.integer(1));
-        const auto level = static_cast<std::int32_t>(s.integer(2)) / levelStep * levelStep;
-        const auto pileup = static_cast<std::int32_t>(s.integer(9));
+        sums.points += q.points;
+        const std::int32_t level = q.level / levelStep * levelStep;
         for (auto [bucket, value] :
-             {std::pair{&bySpeed, speed}, std::pair{&byLevel, level}, std::pair{&byPileup, pileup}}) {
+             {std::pair{&bySpeed, q.speed}, std::pair{&byLevel, level}, std::pair{&byPileup, q.pileup}}) {
             AccuracyBucket& b = (*bucket)[value];
             b.value = value;
             ++b.qsos;
             b.perfect += perfect;
         }
         for (SpeedBands* bands : {&sums.bands, &allBands}) {
-            auto& band = (*bands)[comfortIndex(speed)];
+            auto& band = (*bands)[comfortIndex(q.speed)];
             ++band.first;
             band.second += perfect;
         }
         ++errors.qsos;
-        errors.call += !call;
-        errors.exchange1 += !exchange1;
-        errors.exchange2 += !exchange2;
-        const std::string sent = s.text(8);
-        const std::string typed = call ? std::string() : s.text(7);
-        auto& band = characterBands;
-        const std::size_t speedBand = speedBandOf(speed);
-        const bool counted = countCharacters(typed, sent, call, [&](std::size_t slot, bool missed) {
-            SentAndMissed& session = sums.characters[slot];
-            SentAndMissed& inBand = band[slot][speedBand];
-            if (missed) {
-                ++session.missed;
-                ++inBand.missed;
-            } else {
-                ++session.sent;
-                ++inBand.sent;
-            }
-        });
-        if (!counted)
+        errors.call += !q.call;
+        errors.exchange1 += !q.exchange1;
+        errors.exchange2 += !q.exchange2;
+        if (q.bust) {
             ++stats.callBusts;
-        else if (!call)
-            wrong.emplace_back(typed, sent);
+            continue;
+        }
+        const std::size_t speedBand = speedBandOf(q.speed);
+        const std::uint8_t* slot = characters_.data() + q.charactersAt;
+        for (std::uint32_t i = 0; i < q.sentCount; ++i, ++slot) {
+            ++sums.characters[*slot].sent;
+            ++characterBands[*slot][speedBand].sent;
+        }
+        for (std::uint32_t i = 0; i < q.missedCount; ++i, ++slot) {
+            ++sums.characters[*slot].missed;
+            ++characterBands[*slot][speedBand].missed;
+        }
+        for (std::uint32_t i = 0; i < q.miscopyCount; ++i)
+            ++miscopyCounts[miscopies_[q.miscopiesAt + i]];
     }
     for (const auto& [value, bucket] : bySpeed)
         stats.bySpeed.push_back(bucket);
@@ -277,30 +349,31 @@ PracticeStatistics practiceStatistics(History& history, const HistoryFilter& fil
         stats.byLevel.push_back(bucket);
     for (const auto& [value, bucket] : byPileup)
         stats.byPileup.push_back(bucket);
-    stats.miscopies = countMiscopies(wrong, topMiscopies);
+    std::vector<CharacterMiss> miscopies;
+    for (std::size_t i = 0; i < miscopyCounts.size(); ++i)
+        if (miscopyCounts[i] > 0)
+            miscopies.push_back({miscopyTexts_[i], miscopyCounts[i]});
+    stats.miscopies = mostFrequent(std::move(miscopies), topMiscopies);
     stats.comfortableSpeed = comfortableSpeedOf(allBands, thinBucket);
 
     // Every session of the filter, and any other whose QSOs fall in it.
-    auto sessions = db.prepare("SELECT id, started, seconds_run, contest, ending, claimed_score FROM sessions ORDER BY started, id");
     double bestRate = -1;
     std::vector<const SessionSums*> withQsos;
-    while (sessions.step()) {
-        const std::int64_t id = sessions.integer(0);
-        const DateTime started = sessions.real(1);
-        const std::string contest = sessions.text(3);
-        const auto found = perSession.find(id);
-        const bool inFilter = (filter.contest.empty() || filter.contest == contest) &&
-                              (!filter.from || started >= *filter.from) && (!filter.to || started <= *filter.to);
-        if (found == perSession.end() && !inFilter)
+    for (std::size_t i = 0; i < sessions_.size(); ++i) {
+        const Session& session = sessions_[i];
+        const SessionSums& sums = perSession[i];
+        const bool inFilter = (!contest || session.contest == *contest) &&
+                              (!filter.from || session.started >= *filter.from) &&
+                              (!filter.to || session.started <= *filter.to);
+        if (sums.qsos == 0 && !inFilter)
             continue;
         SessionProgress p;
-        p.sessionId = id;
-        p.started = started;
-        p.contest = contest;
-        p.ending = static_cast<SessionEnding>(sessions.integer(4));
-        p.secondsRun = sessions.integer(2);
-        if (found != perSession.end()) {
-            const SessionSums& sums = found->second;
+        p.sessionId = session.id;
+        p.started = session.started;
+        p.contest = contests_[session.contest];
+        p.ending = session.ending;
+        p.secondsRun = session.secondsRun;
+        if (sums.qsos > 0) {
             p.qsos = sums.qsos;
             p.perfectPercent = 100.0 * static_cast<double>(sums.perfect) / static_cast<double>(sums.qsos);
             const double hours = static_cast<double>(std::max<std::int64_t>(p.secondsRun, 60)) / 3600.0;
@@ -311,8 +384,7 @@ PracticeStatistics practiceStatistics(History& history, const HistoryFilter& fil
             bestRate = std::max(bestRate, p.pointsPerHour);
             withQsos.push_back(&sums);
         }
-        if (!sessions.isNull(5))
-            p.claimedScore = sessions.integer(5);
+        p.claimedScore = session.claimedScore;
         stats.sessions.push_back(p);
     }
     // The trend: a moving mean over the sessions that have QSOs.
@@ -354,6 +426,11 @@ PracticeStatistics practiceStatistics(History& history, const HistoryFilter& fil
     return stats;
 }
 
+PracticeStatistics practiceStatistics(History& history, const HistoryFilter& filter, std::size_t topMiscopies)
+{
+    return PracticeRecords(history).statistics(filter, topMiscopies);
+}
+
 std::vector<QsoRecord> qsosBehind(History& history, const HistoryFilter& filter, const QsoSelection& selection)
 {
     std::vector<QsoRecord> out;
@@ -369,9 +446,10 @@ std::vector<QsoRecord> qsosBehind(History& history, const HistoryFilter& filter,
         case QsoSelection::Kind::Character:
             if (!q.callRight) {
                 const auto slot = slotOf(static_cast<char>(selection.value));
-                countCharacters(q.typed.call, q.sent.call, false, [&in, slot](std::size_t s, bool missed) {
-                    in = in || (missed && s == slot);
-                });
+                if (const auto miscopies = miscopiesUnlessBust(q.typed.call, q.sent.call))
+                    for (const Miscopy& m : *miscopies)
+                        for (char c : m.sent)
+                            in = in || slotOf(c) == slot;
             }
             break;
         }
@@ -443,17 +521,17 @@ std::string qsoTableCsv(History& history, const HistoryFilter& filter)
                     "q.sent_exchange2, q.pitch, q.speed, q.level, q.typed_call, q.typed_exchange1, q.typed_exchange2, "
                     "q.call_right, q.exchange1_right, q.exchange2_right, q.points, q.bonus, q.call_requests, "
                     "q.name_requests, q.number_requests, q.again_requests, q.first_sound_ms, q.revised_call, "
-                    "q.revised_exchange1, q.revised_exchange2") +
+                    "q.revised_exchange1, q.revised_exchange2, q.pileup_size") +
         fromQsos + where.sql + " ORDER BY q.logged, q.session_id, q.sequence");
     where.bind(s);
     std::string out =
         "Contest,Session,QSO,UTC,Sent Call,Sent Exchange 1,Sent Exchange 2,Pitch,Speed,Level,Typed Call,"
         "Typed Exchange 1,Typed Exchange 2,Call Right,Exchange 1 Right,Exchange 2 Right,Points,Bonus,"
         "Call Requests,Name Requests,Number Requests,AGN Requests,First Sound to Logged (ms),Revised Call,"
-        "Revised Exchange 1,Revised Exchange 2\r\n";
+        "Revised Exchange 1,Revised Exchange 2,Callers at Once\r\n";
     while (s.step()) {
         std::string line;
-        for (int c = 0; c < 26; ++c) {
+        for (int c = 0; c < 27; ++c) {
             if (c)
                 line += ',';
             if (c == 3)

@@ -114,6 +114,57 @@ inline constexpr std::size_t recentSessions = 5;
 // A character's rate is told only from this many times sent.
 inline constexpr std::int64_t characterMinimumSent = 10;
 
+// The history in the compact form the figures are counted from: every QSO
+// and session read once, each miscopied call aligned once. The figures of any
+// contest and dates are then counted from memory, without reading the history
+// again, so a new date range is drawn at once. It holds the history as it was
+// when read: build a new one after the history changes.
+class PracticeRecords {
+public:
+    // Throws sql::Error.
+    explicit PracticeRecords(History& history);
+
+    PracticeStatistics statistics(const HistoryFilter& filter, std::size_t topMiscopies = miscopiesShown) const;
+    std::size_t qsoCount() const { return qsos_.size(); }
+
+private:
+    struct Session {
+        std::int64_t id = 0;
+        DateTime started = 0;
+        std::int64_t secondsRun = 0;
+        std::uint32_t contest = 0;   // into contests_
+        SessionEnding ending = SessionEnding::Unfinished;
+        std::optional<std::int64_t> claimedScore;
+    };
+    struct Qso {
+        DateTime logged = 0;
+        std::uint32_t session = 0;   // into sessions_; sessions_.size() when its session is not there
+        std::int32_t speed = 0;
+        std::int32_t level = 0;
+        std::int32_t pileup = 1;
+        std::int32_t points = 0;
+        bool call = false;
+        bool exchange1 = false;
+        bool exchange2 = false;
+        bool bust = false;
+        // The sent call's character slots, then those miscopied, in characters_;
+        // the texts of its miscopies in miscopies_.
+        std::uint32_t charactersAt = 0;
+        std::uint32_t sentCount = 0;
+        std::uint32_t missedCount = 0;
+        std::uint32_t miscopiesAt = 0;
+        std::uint32_t miscopyCount = 0;
+    };
+
+    std::vector<Session> sessions_;   // oldest first
+    std::vector<Qso> qsos_;
+    std::vector<std::string> contests_;
+    std::vector<std::uint8_t> characters_;
+    std::vector<std::uint32_t> miscopies_;   // into miscopyTexts_
+    std::vector<std::string> miscopyTexts_;
+};
+
+// The figures of one filter, read straight from the history.
 PracticeStatistics practiceStatistics(History& history, const HistoryFilter& filter,
                                       std::size_t topMiscopies = miscopiesShown);
 
@@ -138,7 +189,8 @@ inline constexpr std::size_t qsosListedAtMost = 1000;
 // The QSOs behind a selection, newest first, at most qsosListedAtMost.
 std::vector<QsoRecord> qsosBehind(History& history, const HistoryFilter& filter, const QsoSelection& selection);
 
-// The QSO table as CSV (a header line, CR LF ends), for the filter.
+// The QSO table as CSV (a header line, CR LF ends), for the filter. Columns
+// are only ever added at the end, so a reader of an older table keeps its own.
 std::string qsoTableCsv(History& history, const HistoryFilter& filter);
 
 // A caller pool for practising weak spots, in the pool file's line format:

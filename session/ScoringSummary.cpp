@@ -97,8 +97,8 @@ void writeScoringSummary(MainState& state, std::uint32_t minutesRun)
                                       rateMinutes(state, minutesRun));
     state.sessionLog.insert(state.sessionLog.end(), lines.begin(), lines.end());
     if (const auto* defined = contest::definedContest(state.contestName))
-        state.sessionLog.push_back(
-            contest::claimedScoreLine(*defined, contest::claimedScore(*defined, state.counters.contestQsos)));
+        state.sessionLog.push_back(contest::claimedScoreLine(
+            *defined, contest::claimedScore(*defined, state.counters.contestQsos, state.profile.operatorCall)));
 }
 
 } // namespace zpt

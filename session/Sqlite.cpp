@@ -46,17 +46,21 @@ Database::Database(const std::string& path, Access access) : path_(path)
 {
     sqlite3* raw = nullptr;
     int code = SQLITE_OK;
+    // A connection is used by one thread only, so SQLite need not lock it at
+    // every call (a column read is one call; the statistics make millions).
+    constexpr int oneThread = SQLITE_OPEN_NOMUTEX;
     if (access == Access::ReadWrite) {
-        code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | oneThread, nullptr);
     } else {
-        code = sqlite3_open_v2(fileUri(path, "?mode=ro").c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        code = sqlite3_open_v2(fileUri(path, "?mode=ro").c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | oneThread,
+                               nullptr);
         // A file in a folder that cannot be written has no shared-memory file
         // beside it to make; it is then read as it stands.
         if (code == SQLITE_OK && sqlite3_exec(raw, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
             sqlite3_close_v2(raw);
             raw = nullptr;
-            code = sqlite3_open_v2(fileUri(path, "?immutable=1").c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                                   nullptr);
+            code = sqlite3_open_v2(fileUri(path, "?immutable=1").c_str(), &raw,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | oneThread, nullptr);
         }
     }
     db_.reset(raw);

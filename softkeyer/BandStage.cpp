@@ -13,19 +13,22 @@ namespace {
 // A band wider than twice the side tone cannot be centred on it: it then starts
 // here, as a receiver's wide filter passes from the low audio frequencies up.
 constexpr double lowestPassedHz = 200.0;
-constexpr float limitFrom = 0.85f;   // the soft limit's knee and ceiling, of full scale
-constexpr float limitTo = 0.97f;
-// The AGC holds what it hears below this share of the top level, so the
-// narrow filter's ringing stays under the soft limit.
+// The loudest the band is let out, of full scale.
+constexpr double ceiling = 0.97;
+// The AGC holds what it hears below this share of the top level.
 constexpr double agcKnee = 0.8;
 constexpr double clickSeconds = 0.002;   // each static click dies away in about this long
 constexpr double crashClicksPerSecond = 150.0;
 // The AGC of a contest receiver: it pulls down within a few milliseconds,
 // holds, then lets go slowly, so a crash or a strong station pumps the band.
-constexpr double agcAttackSeconds = 0.001;
 constexpr double agcLookAheadSeconds = 0.003;
 constexpr double agcHangSeconds = 0.15;
 constexpr double agcDecaySeconds = 0.3;
+// What rings out of the narrow filter over the ceiling is held under it the
+// same way, quickly and briefly.
+constexpr double limiterLookAheadSeconds = 0.004;
+constexpr double limiterHoldSeconds = 0.02;
+constexpr double limiterReleaseSeconds = 0.05;
 // Interfering stations lie around the operator's frequency, a normal spread
 // of this deviation: most a few hundred hertz off, some at zero beat.
 constexpr double interferenceSpreadHz = 200.0;
@@ -34,14 +37,7 @@ constexpr double flutterScattered = 0.7;
 
 double logUniform(BandRandom& r, double lo, double hi) { return lo * std::pow(hi / lo, r.uniform()); }
 
-float softLimit(float x)
-{
-    const float m = std::abs(x);
-    if (m <= limitFrom)
-        return x;
-    const float over = limitFrom + (limitTo - limitFrom) * std::tanh((m - limitFrom) / (limitTo - limitFrom));
-    return x < 0 ? -over : over;
-}
+std::size_t window(double seconds, int rate) { return static_cast<std::size_t>(seconds * rate) + 1; }
 
 std::uint64_t stationSeed(std::uint64_t seed, std::uint64_t id)
 {
@@ -65,10 +61,8 @@ std::string callSign(BandRandom& r)
 BandStage::BandStage(std::uint64_t seed, int rate)
     : rate_(rate), seed_(seed), noiseRandom_(seed), staticRandom_(seed ^ 0x5851F42D4C957F2Dull),
       interferenceRandom_(seed ^ 0x14057B7EF767814Full), clickDecay_(std::exp(-1.0 / (clickSeconds * rate))),
-      roofing_(roofingFilter(rate)), attack_(1.0 - std::exp(-1.0 / (agcAttackSeconds * rate))),
-      decay_(std::exp(-1.0 / (agcDecaySeconds * rate))),
-      hangSamples_(static_cast<std::int64_t>(agcHangSeconds * rate)),
-      delay_(std::clamp<std::size_t>(static_cast<std::size_t>(agcLookAheadSeconds * rate), 1, 511))
+      roofing_(roofingFilter(rate)), agc_(window(agcLookAheadSeconds, rate), agcHangSeconds, agcDecaySeconds, rate),
+      limiter_(window(limiterLookAheadSeconds, rate), limiterHoldSeconds, limiterReleaseSeconds, rate)
 {
     tuning_ = tune(BandConditions{}, defaultCentreHz);
 }
@@ -251,29 +245,20 @@ void BandStage::renderChunk(std::int64_t from, const std::vector<BandVoice>& voi
     const float muteStep = static_cast<float>(1.0 / (muteRampSeconds * rate_));
     const double knee = agcKnee * top_;
     for (std::size_t i = 0; i < count; ++i) {
-        // The AGC's level: the peak of what the wide front end passes.
+        // The AGC takes its level from what the wide front end passes, and
+        // acts before the narrow filter.
         const double level = std::abs(roofingState_.process(roofing_, air[i]));
-        if (level > envelope_) {
-            envelope_ += attack_ * (level - envelope_);
-            hang_ = hangSamples_;
-        } else if (hang_ > 0) {
-            --hang_;
-        } else {
-            envelope_ *= decay_;
-        }
-        const double gain = envelope_ > knee ? knee / envelope_ : 1.0;
-        delayLine_[delayAt_] = air[i];
-        const float delayed = delayLine_[(delayAt_ + delayLine_.size() - delay_) % delayLine_.size()];
-        delayAt_ = (delayAt_ + 1) % delayLine_.size();
-        float heard = selectivityState_.process(tuning_->selectivity, static_cast<float>(delayed * gain));
-        if (delayed == 0.0f && std::abs(heard) < 1e-6f) {
+        const float controlled = agc_.apply(air[i], level, knee);
+        float heard = selectivityState_.process(tuning_->selectivity, controlled);
+        if (controlled == 0.0f && std::abs(heard) < 1e-6f) {
             // What rings on after the band fell silent is far below hearing;
             // ended here, silence is silence again.
             selectivityState_.reset();
             heard = 0.0f;
         }
+        heard = limiter_.apply(heard, std::abs(heard), ceiling);
         mute_ += std::clamp(muteTarget_[i] - mute_, -muteStep, muteStep);
-        out[i] = std::clamp(out[i] + softLimit(heard) * (1.0f - mute_), -1.0f, 1.0f);
+        out[i] = std::clamp(out[i] + heard * (1.0f - mute_), -1.0f, 1.0f);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "softkeyer/BandConditions.h"
 #include "softkeyer/BandRandom.h"
 #include "softkeyer/Fading.h"
+#include "softkeyer/LookAheadGain.h"
 #include "softkeyer/ReceiverFilter.h"
 #include "softkeyer/Transmission.h"
 
@@ -165,15 +166,8 @@ private:
     FilterDesign roofing_;
     FilterState roofingState_;
     FilterState selectivityState_;
-    double envelope_ = 0.0;
-    // What the AGC acts on waits this long, so its gain is down before a
-    // crash arrives; the step it makes is smoothed by the narrow filter after it.
-    std::array<float, 512> delayLine_{};
-    std::size_t delayAt_ = 0;
-    std::int64_t hang_ = 0;
-    double attack_, decay_;
-    std::int64_t hangSamples_;
-    std::size_t delay_;
+    LookAheadGain agc_;
+    LookAheadGain limiter_;
     float mute_ = 0.0f;
     std::int64_t heldUntil_ = 0;   // semi break-in: the band stays muted until then
 

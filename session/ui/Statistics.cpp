@@ -339,7 +339,9 @@ void TfmStatistics::refresh()
     shown_ = PracticeStatistics{};
     if (!backwards) {
         try {
-            shown_ = practiceStatistics(history_, filter());
+            if (!records_)
+                records_.emplace(history_);
+            shown_ = records_->statistics(filter());
         } catch (const sql::Error& error) {
             prompts_.message(std::string("ERROR: ") + error.what());
         }
@@ -400,9 +402,17 @@ void TfmStatistics::drawProgress()
     auto* trend = new QLineSeries;
     trend->setObjectName("srPerfectTrend");
     trend->setName(QString("Perfect, mean of %1 sessions").arg(movingAverageSessions));
+    // Markers on every point only while they can be told apart; thousands of
+    // sessions draw as plain thin lines, and far quicker (a wide or dashed
+    // line is outlined point by point).
+    const bool markers = shown_.sessions.size() <= 200;
     QPen dashed = trend->pen();
-    dashed.setStyle(Qt::DashLine);
-    dashed.setWidth(2);
+    if (markers) {
+        dashed.setStyle(Qt::DashLine);
+        dashed.setWidth(2);
+    } else {
+        dashed.setColor(QColor(40, 40, 40));
+    }
     trend->setPen(dashed);
     auto* rate = new QLineSeries;
     rate->setObjectName("srPointsPerHour");
@@ -417,9 +427,6 @@ void TfmStatistics::drawProgress()
     comfort->setObjectName("srComfortableSpeed");
     comfort->setName("Comfortable speed (wpm)");
     comfort->setPointsVisible(true);
-    // Markers on every point only while they can be told apart; thousands of
-    // sessions draw as lines, and far quicker.
-    const bool markers = shown_.sessions.size() <= 200;
     for (QLineSeries* series : {perfect, rate, comfort})
         series->setPointsVisible(markers);
     // The score of a contest defined by a file, on the points axis.
@@ -710,6 +717,7 @@ void TfmStatistics::bnImportLogsClick()
     } catch (const sql::Error& error) {
         prompts_.message(std::string("ERROR: ") + error.what());
     }
+    records_.reset();
     fillContestsAndDates();
     refresh();
 }

@@ -45,7 +45,8 @@ public:
 
     // The filter the controls show.
     HistoryFilter filter() const;
-    // Reads the history for the filter and draws the page on show again.
+    // Counts the figures of the filter and draws the page on show again. The
+    // history is read once, at the first refresh and after an import.
     void refresh();
     const PracticeStatistics& shown() const { return shown_; }
     // How many times the figures were read from the history.
@@ -88,6 +89,8 @@ private:
     const PathCatalogue& paths_;
     Dialogs& dialogs_;
     Prompts& prompts_;
+    // The history as read at the first refresh; each filter is counted from it.
+    std::optional<PracticeRecords> records_;
     PracticeStatistics shown_;
     std::string weakSpotsContest_;
     WeakSpotsAction weakSpotsAction_;

@@ -4,6 +4,7 @@
 
 #include "contest/ContestDefinition.h"
 #include "contest/ContestRules.h"
+#include "contest/Countries.h"
 #include "fakes/TempFolder.h"
 
 namespace zpt::contest {
@@ -121,6 +122,28 @@ TEST(ContestFile, aMissingFolderGivesNoContestAndNoError)
     EXPECT_TRUE(loaded.errors.empty());
 }
 
+TEST(ContestFile, theUsersFolderIsReadOverTheShippedOneFileByFile)
+{
+    test::TempFolder shipped;
+    test::TempFolder user;
+    shipped.write("Sprint.txt", goodFile);
+    shipped.write("New.txt", replaced(goodFile, "name = Test Sprint", "name = New Sprint"));
+    user.write("Sprint.txt", replaced(goodFile, "points = 2", "points = 5"));
+    user.write("Own.txt", replaced(goodFile, "name = Test Sprint", "name = Own Sprint"));
+
+    const auto loaded = loadContestFolders(shipped.path(), user.path());
+    EXPECT_TRUE(loaded.errors.empty());
+    ASSERT_EQ(loaded.contests.size(), 3u);
+    EXPECT_EQ(loaded.contests[0].name, "New Sprint");
+    EXPECT_EQ(loaded.contests[1].name, "Own Sprint");
+    EXPECT_EQ(loaded.contests[2].name, "Test Sprint");
+    EXPECT_EQ(loaded.contests[2].points, 5) << "the user's file of the same name is read in place of the shipped one";
+
+    // Either folder may be missing.
+    EXPECT_EQ(loadContestFolders(shipped.path(), "/nonexistent/Contests").contests.size(), 2u);
+    EXPECT_EQ(loadContestFolders("/nonexistent/Contests", user.path()).contests.size(), 2u);
+}
+
 TEST(CutNumbers, lettersStandForDigits)
 {
     const struct {
@@ -147,6 +170,51 @@ TEST(WpxPrefix, followsThePrefixRule)
         EXPECT_EQ(wpxPrefix(call), prefix) << call;
 }
 
+TEST(ContinentPoints, followTheContinentsAndCountriesOfBothStations)
+{
+    const struct {
+        const char* call;
+        const char* home;
+        int points;
+    } cases[] = {
+        {"K1ABC", "K9OP", 0},      // one country
+        {"VE3XYZ", "K9OP", 2},     // two countries of North America
+        {"XE1ABC", "VE3XYZ", 2},   //
+        {"F5ABC", "DL9OP", 1},     // two countries of Europe: no North American 2
+        {"JA1XYZ", "K9OP", 3},     // another continent
+        {"KH6ABC", "K9OP", 3},     // Hawaii lies in Oceania, its prefix letter notwithstanding
+        {"KL7ABC", "W1AW", 2},     // Alaska counts as a country of its own
+        {"EA8ABC", "EA1XYZ", 3},   // the Canary Islands are in Africa
+        {"UA9ABC", "UA3XYZ", 3},   // Asiatic and European Russia
+        {"RW0ABC", "RA3XYZ", 3},   // any letter after R
+        {"RA3ABC/9", "UA3XYZ", 3}, // a portable digit moves the station
+        {"W1AW/4", "K9OP", 0},     //
+        {"DL/K1ABC", "DL9OP", 0},  // a prefix before the call says where it is
+        {"K1ABC/VP9", "K9OP", 2},  // ... or after it
+        {"k1abc/p", "K9OP", 0},    // letter case and /P change nothing
+        {"2E0XYZ", "G4ABC", 0},    // digit-first prefixes
+        {"GM4ABC", "G4ABC", 1},    // Scotland and England
+        {"ZD8Z", "K9OP", 3},       // a prefix the table lacks: as from another continent
+        {"DL1ABC", "ZD8Z", 3},     // the operator's own, too
+        {"DL1ABC", "", 3},         // no operator call given
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(continentPoints(c.call, c.home), c.points) << c.call << " worked by " << c.home;
+}
+
+TEST(ContinentPoints, aContestFileNamesTheRule)
+{
+    const auto parsed = parseContestFile(replaced(goodFile, "points = 2", "points = Continent"), "Contests/T.txt");
+    ASSERT_TRUE(parsed.contest) << parsed.error;
+    EXPECT_EQ(qsoPoints(*parsed.contest, "JA1XYZ", "K9OP"), 3);
+    EXPECT_EQ(qsoPoints(*parsed.contest, "W1AW", "K9OP"), 0);
+    // A later number puts the fixed points back.
+    const auto fixed =
+        parseContestFile(replaced(goodFile, "points = 2", "points = continent\npoints = 2"), "Contests/T.txt");
+    ASSERT_TRUE(fixed.contest) << fixed.error;
+    EXPECT_EQ(qsoPoints(*fixed.contest, "JA1XYZ", "K9OP"), 2);
+}
+
 TEST(ClaimedScore, aShortLogAgainstTheScoreWorkedOutByHand)
 {
     auto contestWith = [](int points, MultiplierKind multiplier) {
@@ -171,7 +239,7 @@ TEST(ClaimedScore, aShortLogAgainstTheScoreWorkedOutByHand)
         {2, MultiplierKind::None, {6, 0, 6}},   // no multipliers: the points alone
     };
     for (const auto& c : cases) {
-        const auto score = claimedScore(contestWith(c.points, c.multiplier), log);
+        const auto score = claimedScore(contestWith(c.points, c.multiplier), log, "K9OP");
         EXPECT_EQ(score.qsoPoints, c.expected.qsoPoints);
         EXPECT_EQ(score.multipliers, c.expected.multipliers);
         EXPECT_EQ(score.score, c.expected.score);

@@ -119,17 +119,18 @@ TEST_F(ContestJudgeTest, naqpNeedsNoStateFromOutsideNorthAmerica)
 
 TEST_F(ContestJudgeTest, wpxReadsCutSerialNumbers)
 {
-    const char* caller = "<D,K1ABC,5NN,1TT,0,25,242,>";
+    // From Europe to the operator in North America: 3 points.
+    const char* caller = "<D,DL1ABC,5NN,1TT,0,25,242,>";
     check("CQ WPX CW", {
-                                   {caller, "K1ABC 5NN 100", complete, true, true, true, 1},
-                                   {caller, "k1abc 5nn 1tt", complete, true, true, true, 1},
-                                   {caller, "K1ABC 100", complete, true, true, true, 1},
-                                   {caller, "100 K1ABC 599", complete, true, true, true, 1},
+                                   {caller, "DL1ABC 5NN 100", complete, true, true, true, 3},
+                                   {caller, "dl1abc 5nn 1tt", complete, true, true, true, 3},
+                                   {caller, "DL1ABC 100", complete, true, true, true, 3},
+                                   {caller, "100 DL1ABC 599", complete, true, true, true, 3},
                                    // This contest also reads A as 1 and O as 0; a number keeps a digit.
-                                   {caller, "K1ABC 1OO", complete, true, true, true, 1},
-                                   {caller, "K1ABC AOO", EntryClass::CallAndExchange1, true, true, false, 0},
-                                   {caller, "K1ABC 101", complete, true, true, false, 0},
-                                   {caller, "K1ABC 5NN", EntryClass::CallAndExchange1, true, true, false, 0},
+                                   {caller, "DL1ABC 1OO", complete, true, true, true, 3},
+                                   {caller, "DL1ABC AOO", EntryClass::CallAndExchange1, true, true, false, 0},
+                                   {caller, "DL1ABC 101", complete, true, true, false, 0},
+                                   {caller, "DL1ABC 5NN", EntryClass::CallAndExchange1, true, true, false, 0},
                                });
 }
 
@@ -161,6 +162,20 @@ TEST_F(ContestJudgeTest, sweepstakesTakesFourFieldsBesideTheCall)
                       {caller, "K1ABC 123 72 CT", EntryClass::CallAndExchange2, true, false, true, 0},
                       {cutCaller, "K1ABC 100 B 72 CT", complete, true, true, true, 2},
                   });
+}
+
+TEST_F(ContestJudgeTest, aDupeInAPileupIsLoggedButScoresNothing)
+{
+    use("ARRL Field Day");
+    setCurrentCaller(state.profile, "<D,K1ABC,2A,WMA,650,28,125,>");
+    const auto judged = judgeQso("K1ABC 2A WMA", state, state.profile, utc, true);
+    ASSERT_TRUE(judged);
+    EXPECT_TRUE(judged->dupe);
+    EXPECT_EQ(judged->points, 0);
+    EXPECT_TRUE(judged->callRight && judged->exchange1Right && judged->exchange2Right);
+    EXPECT_EQ(judged->reviewLine.substr(90, 1), "0") << judged->reviewLine;
+    EXPECT_EQ(state.counters.totalPoints, 0);
+    EXPECT_EQ(state.counters.perfectQsos, 0) << "a dupe adds nothing to the perfect QSOs' statistics";
 }
 
 TEST_F(ContestJudgeTest, theReviewLineShowsTheTrueValuesOfAWrongColumn)

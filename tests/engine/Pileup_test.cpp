@@ -15,7 +15,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-enum class Key { F1, F2, F3, F5, Enter, Type };
+enum class Key { F1, F2, F3, F5, Enter, Type, Hold, Release };
 
 // One thing the user does: the entry as typed, then the key; or, with draws
 // set, every random draw from here on at its lowest (0) or highest (9999).
@@ -31,6 +31,10 @@ Step type(std::string entry) { return {Key::Type, std::move(entry)}; }
 // dupe. Highest: pauses of 1.5 s, calls sent twice, patience of five, a dupe
 // whenever a worked station can come back.
 Step drawsAt(int value) { return {Key::Type, {}, value}; }
+// The keyer's pauses held from here on, so the keys pressed meanwhile wait in
+// the queue; then every pause ends and the queued keys run.
+Step pausesHeld() { return {Key::Hold, {}}; }
+Step pausesEnd() { return {Key::Release, {}}; }
 
 struct PileupRow {
     const char* what;
@@ -85,6 +89,13 @@ const PileupRow pileupRows[] = {
      cqWithThree({"<M,CL?,>", "<K,1,100,1,>", "<K,2,100,1,>", "<K,3,100,1,>"}), {}},
     {"F5 with nothing typed: everybody calls again", 3, {press(Key::F1), press(Key::F5)},
      cqWithThree({"<M,CL?,>", "<K,1,100,1,>", "<K,2,100,1,>", "<K,3,100,1,>"}), {}},
+    {"F5 waiting behind a request asks what was typed at its press, not the letters typed after it", 3,
+     {drawsAt(9999), press(Key::F1), pausesHeld(), press(Key::F5), press(Key::F5), type("K1"), pausesEnd()},
+     {cq, "<Q,>", "<P,1,K1ABC,BOB,12,600,25,200,>", "<P,2,W2XYZ,ANN,7,700,28,180,>",
+      "<P,3,G3AAA,TOM,99,500,22,160,>", "<K,1,1500,2,>", "<K,2,1500,2,>", "<K,3,1500,2,>", "<M,CL?,>",
+      "<K,1,1500,2,>", "<K,2,1500,2,>", "<K,3,1500,2,>", "<M,CL?,>", "<K,1,1500,2,>", "<K,2,1500,2,>",
+      "<K,3,1500,2,>"},
+     {}},
     {"a second CQ: the same callers call again, nobody new loaded", 3, {press(Key::F1), press(Key::F1)},
      cqWithThree({cq, "<Q,>", "<K,1,100,1,>", "<K,2,100,1,>", "<K,3,100,1,>"}), {}},
     {"patience: after two calls each caller leaves, and the next CQ brings new ones", 2,
@@ -126,6 +137,11 @@ struct PileupWorld : test::TrainerFixture {
             world.random.script = std::deque<int>(200, step.draws);
             return;
         }
+        if (step.key == Key::Hold || step.key == Key::Release) {
+            world.sequencer.holding = step.key == Key::Hold;
+            world.sequencer.finish();
+            return;
+        }
         world.view.setEntryText(step.entry);
         QsoFlow& flow = trainer.flow();
         switch (step.key) {
@@ -135,6 +151,8 @@ struct PileupWorld : test::TrainerFixture {
         case Key::F5: flow.keyF5(); break;
         case Key::Enter: flow.keyEnter(); break;
         case Key::Type: flow.entryEdited(); break;
+        case Key::Hold:
+        case Key::Release: break;
         }
     }
 

@@ -23,9 +23,11 @@ protected:
 
     // Works the callers with the typed entries and returns the summary's last line.
     std::string claimedLine(const std::string& contestName,
-                            const std::vector<std::pair<const char*, const char*>>& log)
+                            const std::vector<std::pair<const char*, const char*>>& log,
+                            const std::string& operatorCall = "K9OP")
     {
         MainState state;
+        state.profile.operatorCall = operatorCall;
         state.contestName = contestName;
         state.contest = contestFromName(contestName);
         for (const auto& [caller, entry] : log) {
@@ -52,11 +54,30 @@ TEST_F(ContestScoringTest, aShortLogScoresAsTheContestCountsIt)
                                                   {"<D,W1AW,1TT B,W1AW 99 CT,0,25,242,>", "W1AW 100 B 99 CT"},
                                                   {"<D,W3LPL,45 M,W3LPL 58 MDC,0,25,242,>", "W3LPL 45 M 58 MDC"}}),
               "  Claimed score: 12 (6 QSO points x 2 multipliers)");
-    // WPX: the prefixes K1, K1 and W1 (the last one worked portable in 1).
+    // WPX from North America (K9OP): K1ABC and W4AW/1 0 points (one country),
+    // VE3, XE1 and KL7 2 each (North America), DL1, JA1, KH6 (Oceania) and ZD8
+    // (a prefix the program does not know) 3 each; the dupe and the busted QSO
+    // nothing: 18 points x 9 prefixes (K1, VE3, XE1, KL7, DL1, JA1, KH6, ZD8, W1).
     EXPECT_EQ(claimedLine("CQ WPX CW", {{"<D,K1ABC,5NN,12,0,25,242,>", "K1ABC 12"},
-                                        {"<D,K1XYZ,5NN,3,0,25,242,>", "K1XYZ 5NN 3"},
+                                        {"<D,VE3XYZ,5NN,3,0,25,242,>", "VE3XYZ 5NN 3"},
+                                        {"<D,XE1ABC,5NN,44,0,25,242,>", "XE1ABC 44"},
+                                        {"<D,KL7ABC,5NN,7,0,25,242,>", "KL7ABC 7"},
+                                        {"<D,DL1ABC,5NN,120,0,25,242,>", "DL1ABC 12T"},
+                                        {"<D,JA1XYZ,5NN,8,0,25,242,>", "JA1XYZ 8"},
+                                        {"<D,JA1XYZ,5NN,8,0,25,242,>", "JA1XYZ 8"},
+                                        {"<D,KH6ABC,5NN,30,0,25,242,>", "KH6ABC 30"},
+                                        {"<D,ZD8Z,5NN,2,0,25,242,>", "ZD8Z 2"},
+                                        {"<D,F5ABC,5NN,61,0,25,242,>", "F5ABC 16"},
                                         {"<D,W4AW/1,5NN,1TN,0,25,242,>", "W4AW/1 109"}}),
-              "  Claimed score: 6 (3 QSO points x 2 multipliers)");
+              "  Claimed score: 162 (18 QSO points x 9 multipliers)");
+    // From Europe (DL9OP) there is no 2-point rule: F5 1, DL1 0, K1 3, OE1 1.
+    EXPECT_EQ(claimedLine("CQ WPX CW",
+                          {{"<D,F5ABC,5NN,12,0,25,242,>", "F5ABC 12"},
+                           {"<D,DL1ABC,5NN,3,0,25,242,>", "DL1ABC 3"},
+                           {"<D,K1ABC,5NN,44,0,25,242,>", "K1ABC 44"},
+                           {"<D,OE1XYZ,5NN,9,0,25,242,>", "OE1XYZ 9"}},
+                          "DL9OP"),
+              "  Claimed score: 20 (5 QSO points x 4 multipliers)");
     // Field Day: two points a QSO, no multipliers.
     EXPECT_EQ(claimedLine("ARRL Field Day", {{"<D,K1ABC,2A,WMA,0,25,242,>", "K1ABC 2A WMA"},
                                              {"<D,W1AW,1D,CT,0,25,242,>", "W1AW 1D CT"}}),

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@ struct Qso {
     std::string typed;
     int speed = 25;
     bool exchangeRight = true;
+    int pileup = 1;
 };
 
 // A history on a real file, filled session by session from short tables.
@@ -46,6 +49,7 @@ struct PracticeFigures : ::testing::Test {
             r.points = int{r.callRight} + 1 + int{r.exchange2Right};
             r.speed = q.speed;
             r.level = 60;
+            r.pileupSize = q.pileup;
             history.addQso(r);
         }
         return id;
@@ -161,6 +165,49 @@ TEST_F(PracticeFigures, theSessionsShowComfortableSpeedTrendAndBests)
     EXPECT_EQ(stats.comfortableSpeed, 20);
 }
 
+TEST_F(PracticeFigures, oneReadingCountsAnyContestAndDatesAsTheirQsosFall)
+{
+    session({{"K1ABC", "K1ABC"}, {"W1AW", "W1AX"}});                 // 46001
+    session({{"DL1AA", "DL1AA"}}, 600, "ARRL DX CW");                 // 46002
+    day = 46010.999;  // started a minute before midnight: its first QSO before, the others after
+    session({{"G4ABC", "G4ABC"}, {"F5XX", "F5XX"}, {"OH2BB", "OH2BB"}});
+    const PracticeRecords records(history);
+
+    struct Case {
+        const char* what;
+        std::string contest;
+        std::optional<DateTime> from;
+        std::optional<DateTime> to;
+        std::int64_t qsos;
+        std::size_t sessionsListed;
+        std::int64_t callErrors;
+    };
+    const Case cases[] = {
+        {"everything", "", {}, {}, 6, 3, 1},
+        {"one contest", "Vexil ZPT", {}, {}, 5, 2, 1},
+        {"the other contest", "ARRL DX CW", {}, {}, 1, 1, 0},
+        {"a contest never practised", "CQ WW", {}, {}, 0, 0, 0},
+        {"from midnight: a session started before, by its later QSOs", "", 46012.0, {}, 2, 1, 0},
+        {"up to midnight: the same session by its first QSO", "", 46011.0, 46012.0 - 1e-7, 1, 1, 0},
+        {"days without practice", "", 46003.0, 46010.0, 0, 0, 0},
+        {"a contest and dates together", "Vexil ZPT", 46002.0, {}, 3, 1, 0},
+    };
+    for (const Case& c : cases) {
+        const PracticeStatistics stats = records.statistics({c.contest, c.from, c.to});
+        EXPECT_EQ(stats.qsos(), c.qsos) << c.what;
+        EXPECT_EQ(stats.sessions.size(), c.sessionsListed) << c.what;
+        EXPECT_EQ(stats.fieldErrors.call, c.callErrors) << c.what;
+        std::int64_t inSessions = 0;
+        for (const SessionProgress& p : stats.sessions)
+            inSessions += p.qsos;
+        EXPECT_EQ(inSessions, c.qsos) << c.what;
+    }
+    // The reading holds the history as it was; a new one sees what was added since.
+    session({{"VK2XY", "VK2XY"}});
+    EXPECT_EQ(records.statistics({}).qsos(), 6);
+    EXPECT_EQ(PracticeRecords(history).statistics({}).qsos(), 7);
+}
+
 TEST_F(PracticeFigures, theQsosBehindABarOrARow)
 {
     const auto first = session({{"K1ABH", "K1ABS", 20}, {"W1AW", "W1AW", 30, false}, {"G3AAA", "G3AAA", 30}});
@@ -211,6 +258,24 @@ TEST_F(PracticeFigures, theCsvKeepsEveryCellThatASpreadsheetWouldRunAsText)
     const std::string csv = qsoTableCsv(history, {});
     for (const auto& [typed, cell] : cases)
         EXPECT_NE(csv.find(",W1AW,BOB,12,0,25,60," + cell + ","), std::string::npos) << cell;
+}
+
+TEST_F(PracticeFigures, theCsvEndsEachRowWithTheCallersAtOnceAfterTheOlderColumns)
+{
+    session({{"W1AW", "W1AW"}, {"K1ABC", "K1ABC", 25, true, 4}});
+    const std::string csv = qsoTableCsv(history, {});
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = csv.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(csv.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 3u);
+    // The columns a reader of the older table knows stay where they were.
+    EXPECT_EQ(lines[0].rfind("Contest,Session,QSO,UTC,Sent Call,Sent Exchange 1,Sent Exchange 2,Pitch,Speed,Level,", 0),
+              0u);
+    EXPECT_TRUE(lines[0].ends_with(",Revised Call,Revised Exchange 1,Revised Exchange 2,Callers at Once")) << lines[0];
+    for (const std::string& line : lines)
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 26) << line;
+    EXPECT_TRUE(lines[1].ends_with(",W1AW,BOB,12,1,1,1,3,0,0,0,0,0,,,,,1")) << lines[1];
+    EXPECT_TRUE(lines[2].ends_with(",K1ABC,BOB,12,1,1,1,3,0,0,0,0,0,,,,,4")) << lines[2];
 }
 
 } // namespace

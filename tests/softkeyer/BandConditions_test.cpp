@@ -250,7 +250,7 @@ TEST(BandConditions, aCallerKeepsItsLevelAndTheCrashesAreHeldDown)
 TEST(BandConditions, staticReachesTheEarOnlyThroughTheFilter)
 {
     // Crashes are broadband; what is heard of them lies in the passband.
-    for (int bandwidth : {250, 500, 1000}) {
+    for (int bandwidth : {250, 500, 1000, 2400}) {
         auto band = quietBand(bandwidth);
         band.noiseDb = -30;
         band.staticPerMinute = 30;
