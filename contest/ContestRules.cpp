@@ -91,6 +91,11 @@ bool isNorthAmerican(std::string_view rawCall)
     const std::string call = toUpperAscii(rawCall);
     if (call.empty())
         return false;
+    // The country table knows the K and N prefixes that lie outside North
+    // America (KG4, KH2, KP4 ...) and the ones inside it (KG5ABC is an
+    // ordinary US call). Hawaii takes part as North American by custom.
+    if (const auto country = countryOf(call))
+        return country->continent == Continent::NorthAmerica || country->name == "Hawaii";
     // A call worked from elsewhere ("DL/K1ABC") belongs where it is.
     const auto slash = call.find('/');
     std::string_view home = call;

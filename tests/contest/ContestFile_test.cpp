@@ -202,6 +202,17 @@ TEST(ContinentPoints, followTheContinentsAndCountriesOfBothStations)
         EXPECT_EQ(continentPoints(c.call, c.home), c.points) << c.call << " worked by " << c.home;
 }
 
+TEST(NorthAmerica, callsAreInsideOrOutsideAsTheirCountryLies)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"K1ABC", true},   {"KG5ABC", true},  {"KH6ABC", true},   {"KL7ABC", true}, {"VE3XYZ", true},
+        {"XE1ABC", true},  {"AA1AA", true},   {"KP4ABC", true},   {"KH2ABC", false}, {"DL1ABC", false},
+        {"DL/K1ABC", false}, {"K1ABC/VP9", true}, {"JA1XYZ", false}, {"", false},
+    };
+    for (auto [call, inside] : cases)
+        EXPECT_EQ(isNorthAmerican(call), inside) << call;
+}
+
 TEST(ContinentPoints, aContestFileNamesTheRule)
 {
     const auto parsed = parseContestFile(replaced(goodFile, "points = 2", "points = Continent"), "Contests/T.txt");
