@@ -9,13 +9,13 @@ set(ZPT_MAINTAINER_MAIL "zpt-simulator@users.noreply.invalid")
 set(ZPT_DEB_VERSION "${PROJECT_VERSION}-1")
 
 install(TARGETS zpt-simulator RUNTIME DESTINATION bin)
-install(TARGETS zpt-statistics LIBRARY DESTINATION lib/zpt-simulator)
+install(TARGETS zpt-statistics LIBRARY DESTINATION ${ZPT_STATISTICS_MODULE_DIR})
 # CPack's strip keeps the compiler's version note (.comment) in the executables;
 # Debian's packages leave it out.
 install(CODE "
-  foreach(program ZPT-Simulator zpt-softkeyer)
+  foreach(program bin/ZPT-Simulator bin/zpt-softkeyer ${ZPT_STATISTICS_MODULE_DIR}/zpt-statistics.so)
     execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/\${program}\")
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\")
   endforeach()
 ")
 install(DIRECTORY data/ DESTINATION share/zpt-simulator)

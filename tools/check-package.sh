@@ -50,6 +50,10 @@ dpkg-deb -x "$deb" "$unpacked"
 check "desktop-file-validate" desktop-file-validate "$unpacked"/usr/share/applications/*.desktop
 check "appstreamcli validate" appstreamcli validate --no-net --pedantic "$unpacked"/usr/share/metainfo/*.metainfo.xml
 check "lintian" lintian --fail-on error,warning --display-info "$deb"
+# The program looks for the Statistics window's module in the library folder's
+# zpt-simulator/ beside bin/.
+check "the Statistics module beside the program" \
+  test -n "$(find "$unpacked"/usr/lib -path '*/zpt-simulator/zpt-statistics.so' -print -quit)"
 
 if $install; then
   if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi

@@ -18,7 +18,7 @@ std::vector<std::string> statisticsModuleCandidates(const std::string& programPa
 {
     const std::filesystem::path folder = std::filesystem::path(programPath).parent_path();
     return {(folder / statisticsModuleName).string(),
-            (folder.parent_path() / "lib" / "zpt-simulator" / statisticsModuleName).string()};
+            (folder.parent_path() / ZPT_STATISTICS_MODULE_DIR / statisticsModuleName).string()};
 }
 
 void openStatisticsWindow(const StatisticsRequest& request)

@@ -8,7 +8,7 @@ namespace zpt {
 struct StatisticsRequest;
 
 // The file the Statistics window is built into, beside the program (its folder,
-// or lib/zpt-simulator/ beside bin/ when installed).
+// or the library folder's zpt-simulator/ beside bin/ when installed).
 inline constexpr const char* statisticsModuleName = "zpt-statistics.so";
 
 // Opens the Statistics window: linked in, or else from its module, loaded the

@@ -30,6 +30,12 @@ endif()
 foreach(name IN LISTS shipped)
   expect_same_as_shipped("${name}")
 endforeach()
+# The Statistics window is loaded from beside the program.
+foreach(name ZPT-Simulator zpt-statistics.so)
+  if(NOT EXISTS "${prefix}/${name}")
+    message(FATAL_ERROR "The program folder lacks ${name}")
+  endif()
+endforeach()
 
 # The user edits the power list, deletes the sample member list, saves a pool.
 set(edited "100\nKW\nQRP\n")
