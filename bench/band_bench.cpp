@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/RenderLoop.h"
 #include "bench/SessionCommands.h"
 #include "core/Random.h"
 #include "softkeyer/PortAudioOutput.h"
@@ -218,15 +219,9 @@ void BM_RenderThroughBand(benchmark::State& st)
     std::int64_t samples = 0;
     for (auto _ : st) {
         BandKeyer k(band, commands);
-        const std::int64_t end = k.keyer.busyUntil();
-        while (k.keyer.position() < end) {
-            k.keyer.render(buffer.data(), buffer.size());
-            benchmark::DoNotOptimize(buffer.data());
-        }
-        samples += k.keyer.position();
+        samples += renderAll(k.keyer, buffer);
     }
-    st.counters["x_realtime"] =
-        benchmark::Counter(static_cast<double>(samples) / sampleRate, benchmark::Counter::kIsRate);
+    st.counters["x_realtime"] = timesRealTime(samples);
 }
 BENCHMARK(BM_RenderThroughBand)
     ->ArgNames({"preset", "bandwidth"})

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/RenderLoop.h"
 #include "core/Random.h"
 #include "softkeyer/SoftKeyer.h"
 
@@ -46,15 +47,9 @@ void BM_PileupOfEightThroughHeavyBand(benchmark::State& st)
         keyer.setBandConditions(band);
         keyer.setSessionRunning(true);
         keyer.feed(commands);
-        const std::int64_t end = keyer.busyUntil();
-        while (keyer.position() < end) {
-            keyer.render(buffer.data(), buffer.size());
-            benchmark::DoNotOptimize(buffer.data());
-        }
-        samples += keyer.position();
+        samples += renderAll(keyer, buffer);
     }
-    st.counters["x_realtime"] =
-        benchmark::Counter(static_cast<double>(samples) / sampleRate, benchmark::Counter::kIsRate);
+    st.counters["x_realtime"] = timesRealTime(samples);
 }
 BENCHMARK(BM_PileupOfEightThroughHeavyBand)->Unit(benchmark::kMillisecond);
 

@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/RenderLoop.h"
 #include "bench/SessionCommands.h"
 #include "core/Random.h"
 #include "softkeyer/PacedOutput.h"
@@ -221,16 +222,10 @@ void BM_RenderFloatPcm(benchmark::State& st)
         zpt::MersenneRandom random(1);
         SoftKeyer keyer(state, random);
         keyer.feed(commands);
-        const std::int64_t end = keyer.busyUntil();
-        while (keyer.position() < end) {
-            keyer.render(buffer.data(), buffer.size());
-            benchmark::DoNotOptimize(buffer.data());
-        }
-        samples += keyer.position();
+        samples += renderAll(keyer, buffer);
     }
     st.counters["samples/s"] = benchmark::Counter(static_cast<double>(samples), benchmark::Counter::kIsRate);
-    st.counters["x_realtime"] =
-        benchmark::Counter(static_cast<double>(samples) / sampleRate, benchmark::Counter::kIsRate);
+    st.counters["x_realtime"] = timesRealTime(samples);
 }
 BENCHMARK(BM_RenderFloatPcm)->Arg(256)->Arg(4800)->Unit(benchmark::kMillisecond);
 

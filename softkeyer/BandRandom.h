@@ -6,6 +6,15 @@
 
 namespace zpt::softkeyer {
 
+// splitmix64's step: a well-spread 64-bit number from any counter or seed.
+inline std::uint64_t splitMix(std::uint64_t z)
+{
+    z += 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
 // The band's own random numbers: seeded, so a render can be repeated sample for
 // sample, and owned by each stage, so nothing is shared between threads (the
 // library's noise generators draw from one global, unseeded source).
@@ -16,11 +25,8 @@ public:
     explicit BandRandom(std::uint64_t seed)
     {
         for (auto& word : s_) {
+            word = splitMix(seed);
             seed += 0x9E3779B97F4A7C15ull;
-            std::uint64_t z = seed;
-            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-            word = z ^ (z >> 31);
         }
     }
 

@@ -1,5 +1,7 @@
 #include "softkeyer/Fading.h"
 
+#include "softkeyer/BandRandom.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -7,19 +9,11 @@
 namespace zpt::softkeyer {
 namespace {
 
-std::uint64_t mix(std::uint64_t z)
-{
-    z += 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
 // A complex normal number of unit mean power, from a counter.
 std::complex<double> complexNormal(std::uint64_t key)
 {
-    const std::uint64_t a = mix(key);
-    const std::uint64_t b = mix(a ^ 0xD1B54A32D192ED03ull);
+    const std::uint64_t a = splitMix(key);
+    const std::uint64_t b = splitMix(a ^ 0xD1B54A32D192ED03ull);
     const double u = (static_cast<double>(a >> 11) + 1.0) * 0x1.0p-53;
     const double v = static_cast<double>(b >> 11) * 0x1.0p-53;
     return std::polar(std::sqrt(-std::log(u)), 2.0 * std::numbers::pi * v);
@@ -28,7 +22,7 @@ std::complex<double> complexNormal(std::uint64_t key)
 } // namespace
 
 Fading::Fading(double spreadHz, double scattered, std::uint64_t seed, int rate)
-    : seed_(mix(seed)), spread_(std::max(spreadHz, 1e-3))
+    : seed_(splitMix(seed)), spread_(std::max(spreadHz, 1e-3))
 {
     scattered = std::clamp(scattered, 0.0, 1.0);
     scatter_ = std::sqrt(scattered);

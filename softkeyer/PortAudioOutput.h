@@ -14,7 +14,10 @@ namespace zpt::softkeyer {
 class PortAudioOutput final : public AudioOutput {
 public:
     static constexpr unsigned long period = 256;   // 5.3 ms at 48 kHz
-    static constexpr double bufferSeconds = 0.05;
+    // The trainer sends no live keying, so what is queued ahead of the card
+    // can be long: long enough to outlast the worst wait for the processor
+    // on a busy machine (some 60 ms with two cores under a parallel build).
+    static constexpr double bufferSeconds = 0.15;
 
     // Null when there is no output device to play on. A device is named as
     // outputDevices() names it; an empty name, or one no longer there, is the
