@@ -75,7 +75,10 @@ std::unique_ptr<BandStage::Tuning> BandStage::tune(const BandConditions& conditi
     t->conditions = withinRanges(conditions);
     t->pitch = pitchHz;
     t->centre = std::max<double>(pitchHz, t->conditions.bandwidthHz / 2.0 + lowestPassedHz);
-    t->selectivity = receiverFilter(t->centre, t->conditions.bandwidthHz, rate_);
+    // Off sounds the callers clean and needs no filter: a keyer whose band is
+    // never turned on neither designs one nor loads the library that does.
+    if (t->conditions.on())
+        t->selectivity = receiverFilter(t->centre, t->conditions.bandwidthHz, rate_);
     if (t->conditions.interferencePerHour > 0) {
         // The same stations for the same seed, conditions and pitch.
         BandRandom r(seed_ ^ (static_cast<std::uint64_t>(pitchHz) << 32));

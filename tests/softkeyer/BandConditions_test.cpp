@@ -1,6 +1,7 @@
 // The band the callers are heard through: rendered, seeded, and measured.
 
 #include <cmath>
+#include <dlfcn.h>
 #include <numbers>
 #include <cstring>
 #include <fstream>
@@ -103,6 +104,29 @@ TEST(BandConditions, offSoundsSampleForSampleAsTheCleanKeyer)
     keyer.setBandConditions(presetConditions(BandPreset::Off));
     keyer.render(period.data(), period.size());
     EXPECT_TRUE(std::all_of(period.begin(), period.end(), [](float v) { return v == 0.0f; }));
+}
+
+TEST(BandConditions, theFilterLibraryIsLoadedOnlyWhenTheBandIsTurnedOn)
+{
+    auto loaded = [] {
+        void* library = ::dlopen("libliquid.so.1", RTLD_NOW | RTLD_NOLOAD);
+        if (library)
+            ::dlclose(library);
+        return library != nullptr;
+    };
+    // ctest runs each test in a process of its own; a whole run of this
+    // program has loaded it already.
+    if (loaded())
+        GTEST_SKIP() << "an earlier test in this process designed a filter";
+    KeyerState state;
+    test::ScriptedRandom random;
+    SoftKeyer keyer(state, random, 3);
+    keyer.feed("<M,CQ,700,25,200,>");
+    std::vector<float> period(4800);
+    keyer.render(period.data(), period.size());
+    EXPECT_FALSE(loaded()) << "the band is off: no filter is designed";
+    keyer.setBandConditions(presetConditions(BandPreset::Light));
+    EXPECT_TRUE(loaded());
 }
 
 TEST(BandConditions, sameSeedSameBandOtherSeedOtherBand)
