@@ -83,9 +83,10 @@ public:
     BandStage& operator=(const BandStage&) = delete;
 
     // The receiver for these conditions and this side-tone pitch, designed on
-    // the calling thread; install() puts it in place (cheaply, under whatever
-    // lock the renderer holds) and gives back the one it replaces, to be
-    // destroyed outside that lock.
+    // the calling thread (tune() reads only the seed and the rate, which never
+    // change, so any thread may call it while another renders); install() puts
+    // it in place on the rendering thread, cheaply, and gives back the one it
+    // replaces whole, for the thread that made it to free.
     std::unique_ptr<Tuning> tune(const BandConditions& conditions, int pitchHz) const;
     std::unique_ptr<Tuning> install(std::unique_ptr<Tuning> tuning);
     // Both in one, where one thread does everything.

@@ -80,34 +80,50 @@ std::optional<SoundParameters> trailingNumbers(const std::vector<std::string>& f
 SoftKeyer::SoftKeyer(KeyerState& state, Random& random, std::uint64_t bandSeed)
     : state_(state), random_(random), band_(bandSeed)
 {
+    conditions_ = band_.conditions();
+    pitch_ = band_.pitch();
     band_.setTopAmplitude(state_.amplitudeFor(255) * fullScale);
-    // The sound card's thread never allocates: room for many voices at once.
+    // The renderer never allocates: room for all it can be sent, and for many
+    // voices at once.
+    sounding_.reserve(ringCapacity);
     voices_.reserve(64);
     own_.reserve(16);
+}
+
+// Whatever renders has stopped by now; the tunings on their way are the only
+// thing the rings own.
+SoftKeyer::~SoftKeyer()
+{
+    for (const Command& c : backlog_)
+        delete c.tuning;
+    Command command;
+    while (commands_.pop(command))
+        delete command.tuning;
+    Spent spent;
+    while (spent_.pop(spent))
+        delete spent.tuning;
 }
 
 void SoftKeyer::setBandConditions(const BandConditions& conditions)
 {
     std::lock_guard feedLock(feedMutex_);
-    // Designed here; the sound card's thread only waits for the hand-over,
-    // and the tuning replaced is freed after the lock is let go.
-    auto tuning = band_.tune(conditions, band_.pitch());
-    std::lock_guard lock(queueMutex_);
-    tuning = band_.install(std::move(tuning));
-    band_.setTopAmplitude(state_.amplitudeFor(255) * fullScale);
+    // Designed here, never on the renderer's thread.
+    auto tuning = band_.tune(conditions, pitch_);
+    std::lock_guard lock(handMutex_);
+    settle();
+    conditions_ = tuning->conditions;
+    send(Command::installing(tuning.release()));
+    send(Command::top(state_.amplitudeFor(255) * fullScale));
 }
 
 void SoftKeyer::setSessionRunning(bool running)
 {
-    std::lock_guard lock(queueMutex_);
-    band_.setSessionRunning(running);
+    std::lock_guard lock(handMutex_);
+    settle();
+    send(Command::session(running));
 }
 
-BandCounts SoftKeyer::bandCounts() const
-{
-    std::lock_guard lock(queueMutex_);
-    return band_.counts();
-}
+BandCounts SoftKeyer::bandCounts() const { return BandCounts{staticBursts_.load(), interferers_.load()}; }
 
 void SoftKeyer::onSounding(std::function<void(const SoundingEvent&)> sink)
 {
@@ -237,10 +253,13 @@ void SoftKeyer::feed(std::string_view bytes)
         if (frame.letter == 'Q')
             silencePileup();
         if (frame.letter == 'V' || frame.letter == 'U') {
-            std::lock_guard queueLock(queueMutex_);
-            band_.setTopAmplitude(state_.amplitudeFor(255) * fullScale);
+            std::lock_guard handLock(handMutex_);
+            send(Command::top(state_.amplitudeFor(255) * fullScale));
         }
     }
+    // Frees what the renderer is done with even when nothing was sent.
+    std::lock_guard handLock(handMutex_);
+    settle();
 }
 
 void SoftKeyer::place(const Sounding& sounding)
@@ -252,7 +271,7 @@ void SoftKeyer::place(const Sounding& sounding)
     if (sounding.fromCaller && !pileup && state_.caller)
         state_.caller->lastSent = plan.sounded;
     const std::int64_t edge = static_cast<std::int64_t>(state_.edgeMs()) * sampleRate / 1000;
-    auto transmission = std::make_shared<const Transmission>(
+    auto transmission = std::make_unique<const Transmission>(
         std::move(plan), sounding.pitch,
         (sounding.atLimit ? sounding.level / 255.0 : state_.amplitudeFor(sounding.level)) * fullScale, edge);
 
@@ -270,15 +289,20 @@ void SoftKeyer::place(const Sounding& sounding)
         station = static_cast<std::uint32_t>(std::hash<std::string>{}(state_.caller->call));
 
     // The receiver is tuned to the user's own side tone; designed here, not
-    // on the sound card's thread.
+    // on the renderer's thread.
     std::unique_ptr<BandStage::Tuning> tuning;
-    if (!sounding.fromCaller && sounding.pitch != band_.pitch())
-        tuning = band_.tune(band_.conditions(), sounding.pitch);
+    if (!sounding.fromCaller && sounding.pitch != pitch_) {
+        tuning = band_.tune(conditions_, sounding.pitch);
+        pitch_ = sounding.pitch;
+    }
 
     SoundingEvent event;
     {
-        std::lock_guard lock(queueMutex_);
-        const std::int64_t now = position_.load();
+        std::lock_guard lock(handMutex_);
+        settle();
+        // Read last: the renderer may move on while this thread works.
+        const std::int64_t now = this->now();
+        forgetSounded(now);
         std::int64_t start = now;
         if (pileup) {
             // Pileup callers start their pause when the line before them has
@@ -290,7 +314,7 @@ void SoftKeyer::place(const Sounding& sounding)
                 start = std::max({now, lastEnd_, lastUp_ + pause - transmission->firstDown()});
             // Through the band, the user's own message waits the moment the
             // receiver takes to go quiet, as a transceiver keys after muting it.
-            if (!sounding.fromCaller && band_.on())
+            if (!sounding.fromCaller && conditions_.on())
                 start = std::max(start, now + BandStage::muteLead(sampleRate));
             lineEnd_ = start + transmission->length();
             lineUp_ = start + transmission->lastUp();
@@ -299,33 +323,42 @@ void SoftKeyer::place(const Sounding& sounding)
         lastUp_ = std::max(lastUp_, start + transmission->lastUp());
         event = SoundingEvent{transmission->plan().sounded, sounding.pitch, sounding.wpm, sounding.level,
                               start + transmission->firstDown(), start + transmission->lastUp(), sounding.slot};
-        // The queue stays in order of start, as render() expects.
-        Placed placed{start, std::move(transmission), station, sounding.slot};
-        auto at = std::upper_bound(queue_.begin(), queue_.end(), start,
-                                   [](std::int64_t s, const Placed& p) { return s < p.start; });
-        queue_.insert(at, std::move(placed));
+        const Placed placed{start, transmission.get(), station, sounding.slot};
+        owned_.emplace(transmission.get(), std::move(transmission));
+        planned_.push_back(placed);
+        // The side tone's receiver is in place before the side tone sounds.
         if (tuning)
-            tuning = band_.install(std::move(tuning));
+            send(Command::installing(tuning.release()));
+        send(Command::placing(placed));
     }
     if (soundingSink_)
         soundingSink_(event);
 }
 
+// What has been sounded no longer bears on where the next transmission goes.
+void SoftKeyer::forgetSounded(std::int64_t now)
+{
+    std::erase_if(planned_, [now](const Placed& p) { return p.end() <= now; });
+}
+
 void SoftKeyer::dropWaiting()
 {
-    std::lock_guard lock(queueMutex_);
-    const std::int64_t now = position_.load();
-    std::erase_if(queue_, [now](const Placed& placed) { return placed.start >= now; });
+    std::lock_guard lock(handMutex_);
+    settle();
+    const std::int64_t now = this->now();
+    forgetSounded(now);
+    std::erase_if(planned_, [now](const Placed& placed) { return placed.start >= now; });
+    send(Command::dropping(Command::Kind::dropWaiting, now));
     // What is left has started; the pauses now run from its end, or from now.
     lastEnd_ = std::min(lastEnd_, now);
     lastUp_ = std::min(lastUp_, now);
     lineEnd_ = std::min(lineEnd_, now);
     lineUp_ = std::min(lineUp_, now);
-    for (const Placed& placed : queue_) {
-        lastEnd_ = std::max(lastEnd_, placed.start + placed.transmission->length());
+    for (const Placed& placed : planned_) {
+        lastEnd_ = std::max(lastEnd_, placed.end());
         lastUp_ = std::max(lastUp_, placed.start + placed.transmission->lastUp());
         if (placed.slot == 0) {
-            lineEnd_ = std::max(lineEnd_, placed.start + placed.transmission->length());
+            lineEnd_ = std::max(lineEnd_, placed.end());
             lineUp_ = std::max(lineUp_, placed.start + placed.transmission->lastUp());
         }
     }
@@ -335,36 +368,111 @@ void SoftKeyer::dropWaiting()
 // that hears the operator answer someone else lets go of its key.
 void SoftKeyer::silencePileup()
 {
-    std::lock_guard lock(queueMutex_);
-    const std::int64_t now = position_.load();
-    std::erase_if(queue_, [now](const Placed& p) { return p.slot > 0 && p.start >= now; });
+    std::lock_guard lock(handMutex_);
+    settle();
+    const std::int64_t now = this->now();
+    forgetSounded(now);
+    std::erase_if(planned_, [now](const Placed& p) { return p.slot > 0 && p.start >= now; });
+    send(Command::dropping(Command::Kind::silencePileup, now));
     lastEnd_ = lineEnd_;
     lastUp_ = lineUp_;
-    for (const Placed& p : queue_) {
-        lastEnd_ = std::max(lastEnd_, p.start + p.transmission->length());
+    for (const Placed& p : planned_) {
+        lastEnd_ = std::max(lastEnd_, p.end());
         lastUp_ = std::max(lastUp_, p.start + p.transmission->lastUp());
     }
 }
 
 std::int64_t SoftKeyer::busyUntil() const
 {
-    std::lock_guard lock(queueMutex_);
+    std::lock_guard lock(handMutex_);
+    settle();
     return lastEnd_;
+}
+
+// What could not be sent waits here, in order, and goes first; nothing is lost
+// however far the feeding side runs ahead of the renderer.
+void SoftKeyer::send(const Command& command)
+{
+    if (backlog_.empty() && commands_.push(command))
+        return;
+    backlog_.push_back(command);
+}
+
+void SoftKeyer::settle() const
+{
+    while (!backlog_.empty() && commands_.push(backlog_.front()))
+        backlog_.pop_front();
+    Spent spent;
+    while (spent_.pop(spent)) {
+        if (spent.transmission)
+            owned_.erase(spent.transmission);
+        delete spent.tuning;
+    }
+}
+
+// The renderer's side: takes what was sent in the order it was sent. A full
+// list leaves the rest in the ring for the next block.
+void SoftKeyer::takeCommands()
+{
+    while (const Command* command = commands_.front()) {
+        switch (command->kind) {
+        case Command::Kind::place: {
+            if (sounding_.size() == sounding_.capacity())
+                return;
+            const Placed& placed = command->placed;
+            auto at = std::upper_bound(sounding_.begin(), sounding_.end(), placed.start,
+                                       [](std::int64_t s, const Placed& p) { return s < p.start; });
+            sounding_.insert(at, placed);
+            break;
+        }
+        case Command::Kind::dropWaiting:
+        case Command::Kind::silencePileup: {
+            const bool pileupOnly = command->kind == Command::Kind::silencePileup;
+            for (Placed& p : sounding_)
+                if (p.start >= command->from && (!pileupOnly || p.slot > 0))
+                    p.dropped = true;
+            break;
+        }
+        case Command::Kind::install:
+            // The tuning replaced goes back whole, to be freed where it was made.
+            if (!spent_.hasRoom())
+                return;
+            spent_.push(Spent{nullptr, band_.install(std::unique_ptr<BandStage::Tuning>(command->tuning)).release()});
+            break;
+        case Command::Kind::session:
+            band_.setSessionRunning(command->running);
+            break;
+        case Command::Kind::topAmplitude:
+            band_.setTopAmplitude(command->amplitude);
+            break;
+        }
+        commands_.pop();
+    }
+}
+
+// Hands back what is over or dropped; what finds the ring full stays, silent,
+// until there is room.
+void SoftKeyer::handBack(std::int64_t from)
+{
+    std::erase_if(sounding_, [this, from](const Placed& p) {
+        return (p.dropped || p.end() <= from) && spent_.push(Spent{p.transmission, nullptr});
+    });
 }
 
 void SoftKeyer::render(float* out, std::size_t count)
 {
     std::memset(out, 0, count * sizeof(float));
-    std::lock_guard lock(queueMutex_);
     const std::int64_t from = position_.load();
-    while (!queue_.empty() && queue_.front().start + queue_.front().transmission->length() <= from)
-        queue_.pop_front();
     const std::int64_t to = from + static_cast<std::int64_t>(count);
+    horizon_.store(to);
+    takeCommands();
+    handBack(from);
     if (!band_.on()) {
-        for (const Placed& placed : queue_) {
+        for (const Placed& placed : sounding_) {
             if (placed.start >= to)
                 break;
-            placed.transmission->addInto(from - placed.start, out, count);
+            if (!placed.dropped)
+                placed.transmission->addInto(from - placed.start, out, count);
         }
         position_.store(to);
         return;
@@ -375,22 +483,27 @@ void SoftKeyer::render(float* out, std::size_t count)
     // The band goes quiet just before the side tone starts, so the side
     // tones a little ahead are looked at too.
     const std::int64_t ahead = to + BandStage::muteLead(sampleRate);
-    for (const Placed& placed : queue_) {
+    for (const Placed& placed : sounding_) {
         if (placed.start >= ahead)
             break;
+        if (placed.dropped)
+            continue;
         if (placed.start >= to) {
             if (!placed.station)
-                own_.push_back({placed.start, placed.transmission.get(), 0});
+                own_.push_back({placed.start, placed.transmission, 0});
             continue;
         }
         if (placed.station) {
-            voices_.push_back({placed.start, placed.transmission.get(), *placed.station});
+            voices_.push_back({placed.start, placed.transmission, *placed.station});
         } else {
             placed.transmission->addInto(from - placed.start, out, count);
-            own_.push_back({placed.start, placed.transmission.get(), 0});
+            own_.push_back({placed.start, placed.transmission, 0});
         }
     }
     band_.render(from, voices_, own_, out, count);
+    const BandCounts counts = band_.counts();
+    staticBursts_.store(counts.staticBursts);
+    interferers_.store(counts.interferers);
     position_.store(to);
 }
 
