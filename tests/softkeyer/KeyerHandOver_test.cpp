@@ -16,31 +16,44 @@
 #include "softkeyer/SoftKeyer.h"
 #include "softkeyer/SpscRing.h"
 
-// Every allocation and free in this program passes here; the ones made on a
-// thread that has marked itself as rendering are counted.
+// Every plain allocation and free in this program passes here (all of their
+// forms, so each pair matches); the ones made on a thread that has marked
+// itself as rendering are counted.
 namespace {
 thread_local bool rendering = false;
 std::atomic<long> renderAllocations{0};
 std::atomic<long> renderFrees{0};
-} // namespace
 
-void* operator new(std::size_t size)
+void* allocate(std::size_t size) noexcept
 {
     if (rendering)
         ++renderAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
+    return std::malloc(size == 0 ? 1 : size);
 }
 
-void operator delete(void* p) noexcept
+void release(void* p) noexcept
 {
     if (p && rendering)
         ++renderFrees;
     std::free(p);
 }
+} // namespace
 
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void* operator new(std::size_t size)
+{
+    if (void* p = allocate(size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
 
 namespace zpt::softkeyer {
 namespace {
