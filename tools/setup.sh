@@ -11,8 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Building and running: the compiler and build tools, Qt, SQLite, PortAudio (loaded when the software keyer first
-# sounds), liquid-dsp and CLI11.
+# Building and running: the compiler and build tools, Qt, SQLite, PortAudio
+# (loaded when the software keyer first sounds), liquid-dsp and CLI11.
 run_packages=(
   g++ cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev
