@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
@@ -72,7 +71,6 @@ TEST(StartupLook, theMainWindowOpensWithoutLoadingAnImagePlugin)
 {
     if (imagePluginLoaded())
         GTEST_SKIP() << "an earlier test in this process read an image";
-    QPointer<QStyle> before = QApplication::style();
     QApplication::setStyle(newStartupStyle());
     QApplication::setWindowIcon(programIcon());
     {
