@@ -71,10 +71,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries linked are found by dpkg-shlibdeps; PortAudio is opened when the
-# keyer first sounds, and Qt's platform and SVG plugins are loaded by Qt, so
-# those are named here.
+# keyer first sounds, and Qt's platform plugins are loaded by Qt, so those are
+# named here. The window icon is drawn by the program: no SVG plugin is needed.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libportaudio2, qt6-qpa-plugins, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libportaudio2, qt6-qpa-plugins")
 # liquid-dsp designs the receiver filter when it is there (a simpler filter stands in).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libliquid1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

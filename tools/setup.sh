@@ -11,12 +11,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Building and running: the compiler and build tools, Qt (with its SVG plugin for
-# the window icon), SQLite, PortAudio (loaded when the software keyer first
-# sounds), liquid-dsp and CLI11.
+# Building and running: the compiler and build tools, Qt, SQLite, PortAudio
+# (loaded when the software keyer first sounds), liquid-dsp and CLI11.
 run_packages=(
   g++ cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev libqt6svg6
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev
   libsqlite3-dev portaudio19-dev libportaudio2 libliquid-dev libcli11-dev
   fonts-dejavu-core
 )

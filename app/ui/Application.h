@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 
 namespace zpt {
 
@@ -14,5 +15,11 @@ public:
 };
 
 void showStandardError(const QString& text);
+
+// The program's icon, drawn: the window shows it.
+QIcon programIcon();
+// The desktop's style, with the images it shows while the window opens read
+// without loading Qt's image plugins. The application takes it when no style is asked for.
+QStyle* newStartupStyle();
 
 } // namespace zpt
