@@ -412,14 +412,18 @@ void SoftKeyer::settle() const
 
 // The renderer's side: takes what was sent in the order it was sent. A full
 // list leaves the rest in the ring for the next block.
-void SoftKeyer::takeCommands()
+void SoftKeyer::takeCommands(std::int64_t from)
 {
     while (const Command* command = commands_.front()) {
         switch (command->kind) {
         case Command::Kind::place: {
             if (sounding_.size() == sounding_.capacity())
                 return;
-            const Placed& placed = command->placed;
+            // A feeding side held up between reading the time and sending can
+            // place a transmission in a block already rendered: it starts with
+            // this block instead, whole and a little late, not cut at its start.
+            Placed placed = command->placed;
+            placed.start = std::max(placed.start, from);
             auto at = std::upper_bound(sounding_.begin(), sounding_.end(), placed.start,
                                        [](std::int64_t s, const Placed& p) { return s < p.start; });
             sounding_.insert(at, placed);
@@ -465,7 +469,7 @@ void SoftKeyer::render(float* out, std::size_t count)
     const std::int64_t from = position_.load();
     const std::int64_t to = from + static_cast<std::int64_t>(count);
     horizon_.store(to);
-    takeCommands();
+    takeCommands(from);
     handBack(from);
     if (!band_.on()) {
         for (const Placed& placed : sounding_) {

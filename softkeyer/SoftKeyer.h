@@ -149,7 +149,7 @@ private:
     void forgetSounded(std::int64_t now);
 
     // The rendering side.
-    void takeCommands();
+    void takeCommands(std::int64_t from);
     void handBack(std::int64_t from);
 
     KeyerState& state_;
