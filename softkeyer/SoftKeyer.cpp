@@ -323,7 +323,9 @@ void SoftKeyer::place(const Sounding& sounding)
         lastUp_ = std::max(lastUp_, start + transmission->lastUp());
         event = SoundingEvent{transmission->plan().sounded, sounding.pitch, sounding.wpm, sounding.level,
                               start + transmission->firstDown(), start + transmission->lastUp(), sounding.slot};
-        const Placed placed{start, transmission.get(), station, sounding.slot};
+        Placed placed{start, transmission.get(), station, sounding.slot};
+        placed.length = transmission->length();
+        placed.lastUp = transmission->lastUp();
         owned_.emplace(transmission.get(), std::move(transmission));
         planned_.push_back(placed);
         // The side tone's receiver is in place before the side tone sounds.
@@ -356,10 +358,10 @@ void SoftKeyer::dropWaiting()
     lineUp_ = std::min(lineUp_, now);
     for (const Placed& placed : planned_) {
         lastEnd_ = std::max(lastEnd_, placed.end());
-        lastUp_ = std::max(lastUp_, placed.start + placed.transmission->lastUp());
+        lastUp_ = std::max(lastUp_, placed.up());
         if (placed.slot == 0) {
             lineEnd_ = std::max(lineEnd_, placed.end());
-            lineUp_ = std::max(lineUp_, placed.start + placed.transmission->lastUp());
+            lineUp_ = std::max(lineUp_, placed.up());
         }
     }
 }
@@ -378,7 +380,7 @@ void SoftKeyer::silencePileup()
     lastUp_ = lineUp_;
     for (const Placed& p : planned_) {
         lastEnd_ = std::max(lastEnd_, p.end());
-        lastUp_ = std::max(lastUp_, p.start + p.transmission->lastUp());
+        lastUp_ = std::max(lastUp_, p.up());
     }
 }
 

@@ -113,7 +113,12 @@ private:
         std::optional<std::uint32_t> station;   // whose signal; none for the side tone
         int slot = 0;
         bool dropped = false;   // silent, waiting to be handed back
-        std::int64_t end() const { return start + transmission->length(); }
+        // Its extent, kept here: the feeding side plans with it after the
+        // renderer may have handed the transmission back to be freed.
+        std::int64_t length = 0;
+        std::int64_t lastUp = 0;
+        std::int64_t end() const { return start + length; }
+        std::int64_t up() const { return start + lastUp; }
     };
     // What the feeding side tells the renderer.
     struct Command {

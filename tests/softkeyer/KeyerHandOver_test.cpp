@@ -186,6 +186,24 @@ int bursts(const std::vector<float>& sound, std::size_t gap)
     return count;
 }
 
+TEST_F(SoftKeyerHandOver, theFeedingSidePlansOnAfterTheRendererHandsBackWhatItSounded)
+{
+    // Each message is sounded, handed back and freed before the next is fed:
+    // planning the next one must not look at the freed ones (the address
+    // sanitizer's build tells).
+    std::vector<float> block(256);
+    for (const char* command : {"<M,TEST,600,30,200,>", "<V,255,>", "<M,E,700,30,200,><Q,>", "<U,0,>",
+                                "<M,T,600,30,200,>"}) {
+        keyer.feed(command);
+        while (!keyer.idle())
+            renderBlock(block);
+        renderBlock(block);   // the block after the end hands it back
+    }
+    ASSERT_EQ(sounded.size(), 3u);
+    for (std::size_t i = 1; i < sounded.size(); ++i)
+        EXPECT_GT(sounded[i].down, sounded[i - 1].up) << "message " << i << " waits for the one before";
+}
+
 TEST_F(SoftKeyerHandOver, aFeederFarAheadOfTheRendererLosesNothing)
 {
     // Many more one-dit messages than the rings hold, placed before a sample
