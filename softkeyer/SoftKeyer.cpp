@@ -299,10 +299,8 @@ void SoftKeyer::place(const Sounding& sounding)
     SoundingEvent event;
     {
         std::lock_guard lock(handMutex_);
-        settle();
         // Read last: the renderer may move on while this thread works.
-        const std::int64_t now = this->now();
-        forgetSounded(now);
+        const std::int64_t now = catchUp();
         std::int64_t start = now;
         if (pileup) {
             // Pileup callers start their pause when the line before them has
@@ -323,9 +321,8 @@ void SoftKeyer::place(const Sounding& sounding)
         lastUp_ = std::max(lastUp_, start + transmission->lastUp());
         event = SoundingEvent{transmission->plan().sounded, sounding.pitch, sounding.wpm, sounding.level,
                               start + transmission->firstDown(), start + transmission->lastUp(), sounding.slot};
-        Placed placed{start, transmission.get(), station, sounding.slot};
-        placed.length = transmission->length();
-        placed.lastUp = transmission->lastUp();
+        const Placed placed{start, transmission.get(), station, sounding.slot, false, transmission->length(),
+                            transmission->lastUp()};
         owned_.emplace(transmission.get(), std::move(transmission));
         planned_.push_back(placed);
         // The side tone's receiver is in place before the side tone sounds.
@@ -337,18 +334,20 @@ void SoftKeyer::place(const Sounding& sounding)
         soundingSink_(event);
 }
 
-// What has been sounded no longer bears on where the next transmission goes.
-void SoftKeyer::forgetSounded(std::int64_t now)
+// Frees what came back and sends what waited; what has been sounded no longer
+// bears on where the next transmission goes. Gives the time to plan from.
+std::int64_t SoftKeyer::catchUp()
 {
+    settle();
+    const std::int64_t now = this->now();
     std::erase_if(planned_, [now](const Placed& p) { return p.end() <= now; });
+    return now;
 }
 
 void SoftKeyer::dropWaiting()
 {
     std::lock_guard lock(handMutex_);
-    settle();
-    const std::int64_t now = this->now();
-    forgetSounded(now);
+    const std::int64_t now = catchUp();
     std::erase_if(planned_, [now](const Placed& placed) { return placed.start >= now; });
     send(Command::dropping(Command::Kind::dropWaiting, now));
     // What is left has started; the pauses now run from its end, or from now.
@@ -371,9 +370,7 @@ void SoftKeyer::dropWaiting()
 void SoftKeyer::silencePileup()
 {
     std::lock_guard lock(handMutex_);
-    settle();
-    const std::int64_t now = this->now();
-    forgetSounded(now);
+    const std::int64_t now = catchUp();
     std::erase_if(planned_, [now](const Placed& p) { return p.slot > 0 && p.start >= now; });
     send(Command::dropping(Command::Kind::silencePileup, now));
     lastEnd_ = lineEnd_;

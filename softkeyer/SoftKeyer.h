@@ -151,7 +151,7 @@ private:
     std::int64_t now() const { return horizon_.load(); }
     void send(const Command& command);
     void settle() const;   // sends what waited for room, frees what came back
-    void forgetSounded(std::int64_t now);
+    std::int64_t catchUp();   // settles, forgets what has sounded, gives the time
 
     // The rendering side.
     void takeCommands(std::int64_t from);
